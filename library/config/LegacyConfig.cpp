@@ -93,3 +93,9 @@ void ConvertLegacyProperties(IPropertyContainer& properties, IniFile& target) {
   }
   target.AppendSection(keys[L"CONFIG_SECTION_ARGOPTIONS"], arguments);
 }
+
+std::unique_ptr<IniFile> LoadPackageConfiguration(const std::wstring& fileName) {
+  auto config = std::make_unique<IniFile>();
+  if (!config->LoadFromFile(fileName)) ConvertLegacyConfig(fileName, *config);
+  return config;
+}

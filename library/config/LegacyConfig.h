@@ -1,6 +1,7 @@
 #ifndef QUENDRA_CONFIG_LEGACYCONFIG_H
 #define QUENDRA_CONFIG_LEGACYCONFIG_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,10 @@ void CopyApplicationKey(IPropertyContainer& properties, IniFile& target, const s
 void ConvertLegacyConfig(const std::wstring& fileName, IniFile& target);
 // The same from properties already read.
 void ConvertLegacyProperties(IPropertyContainer& properties, IniFile& target);
+
+// The package configuration as the launcher reads it: the sectioned file, or else
+// the flat file converted. Always an object; one without sections when neither
+// could be read.
+std::unique_ptr<IniFile> LoadPackageConfiguration(const std::wstring& fileName);
 
 #endif

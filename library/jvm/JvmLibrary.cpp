@@ -7,7 +7,11 @@ namespace {
 
 using CreateJavaVMFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 
+std::wstring LibraryNotFoundCaption() { return MessageCatalog::GetInstance().GetMessage(L"library.not.found"); }
+
 }  // namespace
+
+JvmLibrary::JvmLibrary() : SharedLibrary(Platform::GetInstance(), LibraryNotFoundCaption) {}
 
 bool JvmLibrary::CreateJavaVM(JavaVM** vm, JNIEnv** env, JavaVMInitArgs* args) {
   Platform& platform = Platform::GetInstance();

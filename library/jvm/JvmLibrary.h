@@ -9,6 +9,10 @@
 // loaded for as long as a VM made from it exists.
 class JvmLibrary : public SharedLibrary {
  public:
+  // Through the process's platform; a library that cannot be loaded is shown with
+  // the "library.not.found" text as the caption.
+  JvmLibrary();
+
   // Looks the entry up on first use and calls it with the arguments unchanged.
   // True: the VM exists, both pointers are set and this thread is attached.
   // False after showing "failed.locating.jvm.entry.point" (no entry, or the library

@@ -3,7 +3,6 @@
 #include "config/ISectionalPropertyContainer.h"
 #include "config/OrderedTable.h"
 #include "jvm/Exception.h"
-#include "launch/AppPackage.h"
 #include "launch/PackageSettings.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
@@ -76,12 +75,10 @@ void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config
   }
 }
 
-void PrepareAppCDSCacheGeneration(AppPackage& package) {
-  std::wstring directory = package.GetAppCDSCacheDirectory();
-  if (!DirectoryExists(directory)) {
-    CreateDirectoryPath(directory);
+void PrepareAppCDSCacheGeneration(const std::wstring& cacheDirectory, const std::wstring& cacheFileName) {
+  if (!DirectoryExists(cacheDirectory)) {
+    CreateDirectoryPath(cacheDirectory);
     return;
   }
-  std::wstring cacheFile = package.GetAppCDSCacheFileName();
-  if (FileExists(cacheFile)) DeleteFileForced(cacheFile);
+  if (FileExists(cacheFileName)) DeleteFileForced(cacheFileName);
 }

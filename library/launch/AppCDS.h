@@ -1,9 +1,10 @@
 #ifndef QUENDRA_LAUNCH_APPCDS_H
 #define QUENDRA_LAUNCH_APPCDS_H
 
+#include <string>
+
 #include "platform/Platform.h"
 
-class AppPackage;
 class ISectionalPropertyContainer;
 struct PackageSettings;
 
@@ -27,7 +28,8 @@ void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config
                             PackageSettings& settings);
 
 // The generating run starts from no archive: creates the cache folder when it is
-// missing, otherwise deletes the package's cache file when there is one.
-void PrepareAppCDSCacheGeneration(AppPackage& package);
+// missing, otherwise deletes the cache file when there is one (an empty name
+// names none).
+void PrepareAppCDSCacheGeneration(const std::wstring& cacheDirectory, const std::wstring& cacheFileName);
 
 #endif

@@ -6,7 +6,6 @@
 #include "config/ISectionalPropertyContainer.h"
 #include "config/OptionText.h"
 #include "launch/AppCDS.h"
-#include "launch/MacroExpander.h"
 #include "launch/UserJvmOptions.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
@@ -27,9 +26,11 @@ std::wstring ApplicationKey(ISectionalPropertyContainer& config, ConfigKeyTable&
 
 }  // namespace
 
-AppPackage::AppPackage(Platform& platform, MacroExpander& macros) : platform(platform), macros(macros) {}
+AppPackage::AppPackage(Platform& platform, MacroExpander& macros) : platform(platform), macros(macros) {
+  platform.SetRuntimeDirectoryProvider([this] { return RuntimeDirectory(); });
+}
 
-AppPackage::~AppPackage() = default;
+AppPackage::~AppPackage() { platform.SetRuntimeDirectoryProvider(nullptr); }
 
 // The load is a second function-local static rather than a std::call_once: the
 // same once-only guarantee (a load that throws is tried again by the next call),
@@ -171,6 +172,15 @@ std::wstring AppPackage::GetAppCDSCacheFileName() {
     settings->appCDSCacheFileName = ToBackslashes(macros.ExpandMacros(settings->appCDSCacheFileName));
   }
   return settings->appCDSCacheFileName;
+}
+
+MacroSources AppPackage::GetMacroSources() {
+  return {settings.get(), [this] { return GetJVMLibraryFileName(); }, [this] { return GetAppCDSCacheDirectory(); }};
+}
+
+// Empty once the JVM start has released the settings.
+std::wstring AppPackage::RuntimeDirectory() const {
+  return settings ? macros.ExpandMacros(settings->jvmRuntimeDirectory) : L"";
 }
 
 std::wstring AppPackage::GetUserConfigFileName() {

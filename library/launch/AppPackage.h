@@ -6,11 +6,11 @@
 #include <string>
 
 #include "config/OrderedTable.h"
+#include "launch/MacroExpander.h"
 #include "launch/PackageSettings.h"
 #include "platform/Platform.h"
 
 class ISectionalPropertyContainer;
-class MacroExpander;
 
 // The application package being launched: where it is installed, what it runs and
 // with which options, resolved once from the platform's directories, the package
@@ -25,7 +25,8 @@ class MacroExpander;
 class AppPackage {
  public:
   // An empty package (no settings, empty tables) on the given platform, expanding
-  // with the given macros; Initialize loads it.
+  // with the given macros; Initialize loads it. While it lives it is the platform's
+  // source of the runtime folder.
   AppPackage(Platform& platform, MacroExpander& macros);
   AppPackage(const AppPackage&) = delete;
   AppPackage& operator=(const AppPackage&) = delete;
@@ -58,6 +59,10 @@ class AppPackage {
   // The configured cache file with macros expanded and backslashes; empty when the
   // configuration names none.
   std::wstring GetAppCDSCacheFileName();
+
+  // What MacroExpander::Initialize registers for this package; the two functions
+  // refer to the package and must not outlive it.
+  MacroSources GetMacroSources();
 
   // The user JVM options file; kept after the first request.
   std::wstring GetUserConfigFileName();
@@ -96,6 +101,7 @@ class AppPackage {
   void LoadUserTables(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
   void MergeUserJvmOptionsLocked();
   std::wstring RoamingDataDirectory();
+  std::wstring RuntimeDirectory() const;
 
   Platform& platform;
   MacroExpander& macros;

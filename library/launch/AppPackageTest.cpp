@@ -154,7 +154,7 @@ TEST_F(AppPackageTest, CommandLineReplacesConfiguredArguments) {
 TEST_F(AppPackageTest, MacrosComeFromThePackage) {
   WriteConfig(kIniPackage);
   std::unique_ptr<AppPackage> package = Load();
-  macros.Initialize(*package);
+  macros.Initialize(package->GetMacroSources());
   std::wstring install = package->settings->installDirectory;
   std::wstring runtime = install + L"\\runtime\\bin\\server";
   EXPECT_EQ(runtime + L"\\jvm.dll", package->GetJVMLibraryFileName());
@@ -199,7 +199,7 @@ const char kCachePackage[] =
 TEST_F(AppPackageTest, CacheFileLandsInTheCacheFolder) {
   WriteConfig(kCachePackage);
   std::unique_ptr<AppPackage> package = Load();
-  macros.Initialize(*package);
+  macros.Initialize(package->GetMacroSources());
   EXPECT_EQ(AppCDSMode::Auto, platform.GetAppCDSMode());
   EXPECT_EQ(folder / L"roaming\\tool\\cache\\app.jsa", package->GetAppCDSCacheFileName());
 }
@@ -210,12 +210,12 @@ TEST_F(AppPackageTest, GenerationStartsFromNoArchive) {
   WriteConfig(kCachePackage);
   platform.SetAppCDSMode(AppCDSMode::GenerateCache);
   std::unique_ptr<AppPackage> package = Load();
-  macros.Initialize(*package);
+  macros.Initialize(package->GetMacroSources());
   EXPECT_EQ((Pairs{{L"-Xshare:dump", L""}}), Entries(package->settings->jvmOptions));
-  PrepareAppCDSCacheGeneration(*package);
+  PrepareAppCDSCacheGeneration(package->GetAppCDSCacheDirectory(), package->GetAppCDSCacheFileName());
   EXPECT_TRUE(DirectoryExists(folder / L"roaming\\tool\\cache"));
   folder.Write(L"roaming\\tool\\cache\\app.jsa", "archive");
-  PrepareAppCDSCacheGeneration(*package);
+  PrepareAppCDSCacheGeneration(package->GetAppCDSCacheDirectory(), package->GetAppCDSCacheFileName());
   EXPECT_FALSE(FileExists(folder / L"roaming\\tool\\cache\\app.jsa"));
   EXPECT_TRUE(DirectoryExists(folder / L"roaming\\tool\\cache"));
 }

@@ -106,7 +106,7 @@ TEST_F(AppPackageWindowsTest, LoadsTheSectionedConfigurationNamedAfterTheExecuta
   folder.Write(L"app\\splash.png", "png");
   folder.Write(L"runtime\\bin\\server\\jvm.dll", "");
   std::unique_ptr<AppPackage> package = Load();
-  macros.Initialize(*package);
+  macros.Initialize(package->GetMacroSources());
   const PackageSettings& s = *package->settings;
   EXPECT_EQ(folder / L"app", s.appFilesDirectory);
   EXPECT_EQ(roaming, s.roamingDataDirectory);
@@ -212,16 +212,16 @@ TEST_F(AppPackageWindowsTest, CacheLivesInTheRoamingApplicationFolder) {
   WriteIniConfig("quendra3.cfg", "app.appcds.cache=auto\n",
                  "[AppCDSJVMOptions]\n-Xshare:auto\n-XX:SharedArchiveFile=$CACHEDIR/app.jsa\n");
   std::unique_ptr<AppPackage> package = Load();
-  macros.Initialize(*package);
+  macros.Initialize(package->GetMacroSources());
   EXPECT_EQ(AppCDSMode::Auto, platform.GetAppCDSMode());
   EXPECT_EQ(userFolder + L"\\cache\\app.jsa", package->GetAppCDSCacheFileName());
 
   platform.SetAppCDSMode(AppCDSMode::GenerateCache);
   package->Reload();
-  PrepareAppCDSCacheGeneration(*package);
+  PrepareAppCDSCacheGeneration(package->GetAppCDSCacheDirectory(), package->GetAppCDSCacheFileName());
   EXPECT_TRUE(DirectoryExists(userFolder + L"\\cache"));
   ASSERT_TRUE(WriteTextLines(userFolder + L"\\cache\\app.jsa", {L"archive"}, false));
-  PrepareAppCDSCacheGeneration(*package);
+  PrepareAppCDSCacheGeneration(package->GetAppCDSCacheDirectory(), package->GetAppCDSCacheFileName());
   EXPECT_FALSE(FileExists(userFolder + L"\\cache\\app.jsa"));
 }
 

@@ -6,9 +6,17 @@
 #include <cwchar>
 
 #include "launch/DiagnosticLogFile.h"
-#include "platform/PlatformString.h"
+#include "platform/PlatformStringConversion.h"
 
 namespace {
+
+// The log converts with the functions under PlatformString, never with PlatformString
+// itself: that class logs a failed conversion, and the line would convert again.
+std::string Utf8(const std::wstring& text) {
+  std::string utf8;
+  if (!ConvertWideToUtf8(text, utf8)) return "(text not convertible to UTF-8)";
+  return utf8;
+}
 
 // The conversions that the library's log lines use: %u, %i, %d, %s, %S (a wide
 // string, written as UTF-8 so that names such as Jānis stay readable) and %%.
@@ -30,7 +38,7 @@ std::string FormatMessage(const char* format, va_list arguments) {
       }
       case 'S': {
         const wchar_t* wide = va_arg(arguments, const wchar_t*);
-        text += PlatformString::WideStringToMultibyteString(wide != nullptr ? wide : L"(null)");
+        text += Utf8(wide != nullptr ? wide : L"(null)");
         break;
       }
       default: text += '%'; text += *p; break;
@@ -70,5 +78,7 @@ void DiagnosticLog::WriteLog(const char* function, int line, const char* format,
 std::string DiagnosticLog::GetLogFileName() {
   std::wstring profile = UserProfileDirectory();
   if (profile.empty()) return {};
-  return PlatformString::WideStringToMultibyteString(profile + L"\\.tarsel\\quendra3\\packager.log");
+  std::string path;
+  if (!ConvertWideToUtf8(profile + L"\\.tarsel\\quendra3\\packager.log", path)) return {};
+  return path;
 }

@@ -1,11 +1,13 @@
 #include <cstdlib>
 
 #include "launch/DiagnosticLogFile.h"
-#include "platform/PlatformString.h"
+#include "platform/PlatformStringConversion.h"
 
 std::wstring UserProfileDirectory() {
   const char* profile = std::getenv("USERPROFILE");
-  return profile != nullptr ? PlatformString::MultibyteStringToWideString(profile) : L"";
+  std::wstring wide;
+  if (profile == nullptr || !ConvertUtf8ToWide(std::string(profile), wide)) return L"";
+  return wide;
 }
 
 std::FILE* OpenLogFile(const std::string& path, const char* mode) {

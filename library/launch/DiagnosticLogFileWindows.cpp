@@ -1,7 +1,7 @@
 #include <stdlib.h>
 
 #include "launch/DiagnosticLogFile.h"
-#include "platform/PlatformString.h"
+#include "platform/PlatformStringConversion.h"
 
 // The wide C runtime calls, so that a profile folder named outside the ANSI code
 // page is still found.
@@ -13,7 +13,8 @@ std::wstring UserProfileDirectory() {
 
 std::FILE* OpenLogFile(const std::string& path, const char* mode) {
   if (path.empty()) return nullptr;
-  std::wstring widePath = PlatformString::MultibyteStringToWideString(path);
+  std::wstring widePath;
+  if (!ConvertUtf8ToWide(path, widePath)) return nullptr;
   std::wstring wideMode = mode[0] == 'a' ? L"a" : L"r";
   return _wfopen(widePath.c_str(), wideMode.c_str());
 }

@@ -1,7 +1,6 @@
 #include "launch/MacroExpander.h"
 
 #include "config/OptionText.h"
-#include "launch/AppPackage.h"
 #include "launch/PackageSettings.h"
 #include "platform/FilePath.h"
 
@@ -20,20 +19,16 @@ MacroExpander& MacroExpander::GetInstance() {
   return instance;
 }
 
-void MacroExpander::Initialize() {
-  Initialize(AppPackage::GetInstance());
-}
-
-void MacroExpander::Initialize(AppPackage& package) {
+void MacroExpander::Initialize(const MacroSources& sources) {
   PackageSettings empty;
-  const PackageSettings& settings = package.settings ? *package.settings : empty;
+  const PackageSettings& settings = sources.settings != nullptr ? *sources.settings : empty;
   AddMacro(L"$APPDIR", settings.installDirectory);
   AddMacro(L"$PACKAGEDIR", settings.appFilesDirectory);
   AddMacro(L"$LAUNCHERDIR", settings.launcherDirectory);
   AddMacro(L"$APPDATADIR", settings.roamingDataDirectory);
-  std::wstring runtimeHome = ExtractDirectory(package.GetJVMLibraryFileName());
+  std::wstring runtimeHome = sources.jvmLibraryFileName ? ExtractDirectory(sources.jvmLibraryFileName()) : L"";
   AddMacro(L"$JREHOME", runtimeHome);
-  AddMacro(L"$CACHEDIR", package.GetAppCDSCacheDirectory());
+  AddMacro(L"$CACHEDIR", sources.appCDSCacheDirectory ? sources.appCDSCacheDirectory() : L"");
   AddMacro(L"$JAVAVMLIBRARYNAME", ExtractFileName(runtimeHome));
 }
 

@@ -1,10 +1,21 @@
 #ifndef QUENDRA_LAUNCH_MACROEXPANDER_H
 #define QUENDRA_LAUNCH_MACROEXPANDER_H
 
+#include <functional>
 #include <map>
 #include <string>
 
-class AppPackage;
+struct PackageSettings;
+
+// What the seven package macros stand for. The runtime's JVM library and the cache
+// folder are asked for only once the macros before them are registered, because
+// their configured values may use those.
+struct MacroSources {
+  // Null: the four folders are empty.
+  const PackageSettings* settings = nullptr;
+  std::function<std::wstring()> jvmLibraryFileName;
+  std::function<std::wstring()> appCDSCacheDirectory;
+};
 
 // The table of macros such as "$APPDIR" that configuration values and messages may
 // use for places known only on the user's machine. Names are case-sensitive and
@@ -17,14 +28,11 @@ class MacroExpander {
   // The process's one expander, created empty on first use (thread-safe).
   static MacroExpander& GetInstance();
 
-  // Registers the seven package macros from the package singleton, creating it when
-  // needed.
-  void Initialize();
-  // The same from the given package: "$APPDIR", "$PACKAGEDIR", "$LAUNCHERDIR",
+  // Registers the seven package macros: "$APPDIR", "$PACKAGEDIR", "$LAUNCHERDIR",
   // "$APPDATADIR", "$JREHOME", "$CACHEDIR" and "$JAVAVMLIBRARYNAME", in that order,
   // so that the runtime folder may use the first four and the cache folder the
   // first five.
-  void Initialize(AppPackage& package);
+  void Initialize(const MacroSources& sources);
 
   // A name that is already registered keeps its first value; an empty name is
   // not registered.

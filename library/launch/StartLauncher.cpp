@@ -49,7 +49,7 @@ void GenerateMissingCache(Launch& launch) {
 void PrepareCache(Launch& launch) {
   switch (launch.platform.GetAppCDSMode()) {
     case AppCDSMode::GenerateCache:
-      PrepareAppCDSCacheGeneration(launch.package);
+      PrepareAppCDSCacheGeneration(launch.package.GetAppCDSCacheDirectory(), launch.package.GetAppCDSCacheFileName());
       break;
     case AppCDSMode::Auto:
       if (launch.childStartAllowed && !FileExists(launch.package.GetAppCDSCacheFileName())) {
@@ -91,7 +91,7 @@ bool RunJvm(Platform& platform) {
 bool Run(Platform& platform, int argc, const wchar_t* const* argv) {
   bool childStartAllowed = ReadLauncherFlags(platform, argc, argv);
   AppPackage& package = AppPackage::GetInstance();
-  MacroExpander::GetInstance().Initialize(package);
+  MacroExpander::GetInstance().Initialize(package.GetMacroSources());
   package.SetCommandLineArguments(argc, argv);
   if (package.settings) platform.ChangeWorkingDirectory(package.settings->appFilesDirectory);
   Launch launch{platform, package, argc, argv, childStartAllowed};

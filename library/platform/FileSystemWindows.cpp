@@ -8,8 +8,8 @@
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
-#include "platform/WindowsHandles.h"
 #include "platform/TextLines.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 

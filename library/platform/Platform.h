@@ -2,9 +2,11 @@
 #define QUENDRA_PLATFORM_PLATFORM_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -76,8 +78,19 @@ class Platform {
   AppCDSMode GetAppCDSMode() const { return appCDSMode; }
   void SetAppCDSMode(AppCDSMode mode) { appCDSMode = mode; }
 
+  // Where SelectRuntimeDependencies looks for the C runtime: a function giving the
+  // Java runtime folder with macros expanded. The package sets it while it lives;
+  // without one the folder is empty.
+  void SetRuntimeDirectoryProvider(std::function<std::wstring()> provider) {
+    runtimeDirectoryProvider = std::move(provider);
+  }
+
+ protected:
+  std::wstring RuntimeDirectory() const { return runtimeDirectoryProvider ? runtimeDirectoryProvider() : L""; }
+
  private:
   AppCDSMode appCDSMode = AppCDSMode::Undetermined;
+  std::function<std::wstring()> runtimeDirectoryProvider;
 };
 
 #endif

@@ -1,8 +1,7 @@
 #include "platform/SharedLibrary.h"
 
-#include "launch/MessageCatalog.h"
-
-SharedLibrary::SharedLibrary(Platform& platform) : platform(platform) {}
+SharedLibrary::SharedLibrary(Platform& platform, CaptionProvider notFoundCaption)
+    : platform(platform), notFoundCaption(notFoundCaption) {}
 
 SharedLibrary::~SharedLibrary() { Unload(); }
 
@@ -18,7 +17,7 @@ bool SharedLibrary::Load(const std::wstring& path) {
   LoadDependencies();
   handle = platform.OpenLibrary(path);
   if (handle != nullptr) return true;
-  platform.ShowErrorTitled(MessageCatalog::GetInstance().GetMessage(L"library.not.found"), path);
+  platform.ShowErrorTitled(notFoundCaption(), path);
   return false;
 }
 
@@ -41,7 +40,7 @@ void* SharedLibrary::GetSymbol(const std::string& name) { return platform.FindLi
 void SharedLibrary::LoadDependencies() {
   if (!dependencyNames || !dependencies) return;
   for (const std::wstring& name : *dependencyNames) {
-    auto dependency = std::make_unique<SharedLibrary>(platform);
+    auto dependency = std::make_unique<SharedLibrary>(platform, notFoundCaption);
     if (dependency->Load(name)) dependencies->push_back(std::move(dependency));
   }
   dependencyNames.reset();

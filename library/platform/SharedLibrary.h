@@ -12,7 +12,11 @@
 // library). Every load and release goes through the platform. Destruction unloads.
 class SharedLibrary {
  public:
-  explicit SharedLibrary(Platform& platform = Platform::GetInstance());
+  // The caption of the box for a library that cannot be loaded: the text belongs to
+  // the layer that knows the messages, and is asked for only when a load fails.
+  using CaptionProvider = std::wstring (*)();
+
+  SharedLibrary(Platform& platform, CaptionProvider notFoundCaption);
   virtual ~SharedLibrary();
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
@@ -23,7 +27,7 @@ class SharedLibrary {
   // True when the library is loaded, now or already. The pending dependencies are
   // loaded first and then forgotten; one that fails shows its own box and is left
   // out, and does not stop this load. A library that cannot be loaded shows the
-  // "library.not.found" text as the caption and its path as the text.
+  // provider's caption and its path as the text.
   bool Load(const std::wstring& path);
   // Releases the library, then the dependencies in load order. False when the
   // library was not loaded.
@@ -35,6 +39,7 @@ class SharedLibrary {
   void LoadDependencies();
 
   Platform& platform;
+  CaptionProvider notFoundCaption;
   std::unique_ptr<std::vector<std::wstring>> dependencyNames;
   std::unique_ptr<std::vector<std::unique_ptr<SharedLibrary>>> dependencies;
   ModuleHandle handle = nullptr;

@@ -13,6 +13,8 @@ std::wstring Fixture(const wchar_t* name) { return ExecutableFolder() + L"\\" + 
 
 bool IsLoaded(const wchar_t* name) { return GetModuleHandleW(name) != nullptr; }
 
+std::wstring NotFoundCaption() { return L"Failed to find library."; }
+
 // The fixture libraries append their names to this log when they are unloaded.
 class SharedLibraryTest : public testing::Test {
  protected:
@@ -28,7 +30,7 @@ class SharedLibraryTest : public testing::Test {
 
 TEST_F(SharedLibraryTest, DependenciesLoadFirstAndAreReleasedAfterTheLibrary) {
   {
-    SharedLibrary library(platform);
+    SharedLibrary library(platform, NotFoundCaption);
     library.AddDependencies({Fixture(L"fixture_dep.dll")});
     ASSERT_TRUE(library.Load(Fixture(L"fixture_main.dll")));
     EXPECT_TRUE(IsLoaded(L"fixture_dep.dll"));
@@ -50,7 +52,7 @@ TEST_F(SharedLibraryTest, DependenciesLoadFirstAndAreReleasedAfterTheLibrary) {
 }
 
 TEST_F(SharedLibraryTest, SecondLoadDoesNothing) {
-  SharedLibrary library(platform);
+  SharedLibrary library(platform, NotFoundCaption);
   ASSERT_TRUE(library.Load(Fixture(L"fixture_main.dll")));
   library.AddDependencies({Fixture(L"fixture_dep.dll")});
   EXPECT_TRUE(library.Load(Fixture(L"missing.dll")));
@@ -62,7 +64,7 @@ TEST_F(SharedLibraryTest, MissingLibrariesShowTheirPathAndDoNotStopTheLoad) {
   std::wstring missingDependency = folder / L"msvcr100.dll";
   std::wstring missingLibrary = folder / L"jvm.dll";
   {
-    SharedLibrary library(platform);
+    SharedLibrary library(platform, NotFoundCaption);
     library.AddDependencies({missingDependency});
     library.AddDependencies({});
     library.AddDependencies({Fixture(L"fixture_dep.dll")});
@@ -70,7 +72,7 @@ TEST_F(SharedLibraryTest, MissingLibrariesShowTheirPathAndDoNotStopTheLoad) {
     EXPECT_TRUE(IsLoaded(L"fixture_dep.dll"));
   }
   {
-    SharedLibrary library(platform);
+    SharedLibrary library(platform, NotFoundCaption);
     library.AddDependencies({Fixture(L"fixture_dep.dll")});
     EXPECT_FALSE(library.Load(missingLibrary));
     EXPECT_TRUE(IsLoaded(L"fixture_dep.dll")) << "a failed load keeps what it preloaded";

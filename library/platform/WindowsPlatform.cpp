@@ -7,8 +7,6 @@
 
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
-#include "launch/AppPackage.h"
-#include "launch/MacroExpander.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/ModuleFileName.h"
@@ -32,12 +30,6 @@ const wchar_t* const kJvmLibraryCandidates[] = {
 
 // A path is at most 32767 characters, so the doubling stops before this.
 const size_t kLargestPathBuffer = 65536;
-
-std::wstring PackageRuntimeDirectory() {
-  AppPackage& package = AppPackage::GetInstance();
-  if (!package.settings) return {};
-  return MacroExpander::GetInstance().ExpandMacros(package.settings->jvmRuntimeDirectory);
-}
 
 // A drive or UNC path; the altered search order is defined for those alone.
 bool IsFullPath(const std::wstring& path) {
@@ -64,7 +56,7 @@ Platform& Platform::GetInstance() {
 }
 
 WindowsPlatform::WindowsPlatform()
-    : mainThreadId(GetCurrentThreadId()), runtimeDirectoryProvider(PackageRuntimeDirectory) {}
+    : mainThreadId(GetCurrentThreadId()) {}
 
 WindowsPlatform::~WindowsPlatform() = default;
 
@@ -124,9 +116,7 @@ std::wstring WindowsPlatform::FindSystemJavaHome() {
 }
 
 std::unique_ptr<ISectionalPropertyContainer> WindowsPlatform::OpenConfigFile(const std::wstring& path) {
-  auto config = std::make_unique<IniFile>();
-  if (!config->LoadFromFile(path)) ConvertLegacyConfig(path, *config);
-  return config;
+  return LoadPackageConfiguration(path);
 }
 
 std::wstring ReadModuleFileName(void* module) {
@@ -170,12 +160,7 @@ std::vector<std::wstring> WindowsPlatform::ListLibraryImports(const std::wstring
 }
 
 std::vector<std::wstring> WindowsPlatform::SelectRuntimeDependencies(const std::vector<std::wstring>& names) {
-  std::wstring runtime = runtimeDirectoryProvider ? runtimeDirectoryProvider() : std::wstring();
-  return SelectRuntimeDependenciesIn(runtime, names);
-}
-
-void WindowsPlatform::SetRuntimeDirectoryProvider(std::function<std::wstring()> provider) {
-  runtimeDirectoryProvider = std::move(provider);
+  return SelectRuntimeDependenciesIn(RuntimeDirectory(), names);
 }
 
 std::unique_ptr<Process> WindowsPlatform::NewProcess() { return std::make_unique<WindowsProcess>(); }

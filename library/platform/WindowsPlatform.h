@@ -34,12 +34,6 @@ class WindowsPlatform : public GenericPlatform {
   bool OnMainThread() override;
   uint64_t GetAddressSpaceMegabytes() override;
 
-  // Where SelectRuntimeDependencies looks for the C runtime: a function giving the
-  // Java runtime folder with macros expanded. By default it is the package's
-  // configured runtime folder (empty while the package has no settings); tests
-  // give a folder of their own.
-  void SetRuntimeDirectoryProvider(std::function<std::wstring()> provider);
-
  protected:
   // Every box of this platform goes through here, with no owner window; returns
   // the button that closed it. Tests override it to see text, caption and style.
@@ -47,7 +41,6 @@ class WindowsPlatform : public GenericPlatform {
 
  private:
   uint32_t mainThreadId;
-  std::function<std::wstring()> runtimeDirectoryProvider;
 };
 
 #endif

@@ -27,13 +27,13 @@
 #include "launch/AppCDS.h"
 #include "launch/AppPackage.h"
 #include "launch/MacroExpander.h"
+#include "launch/MessageCatalog.h"
 #include "launch/PackageSettings.h"
 #include "launch/StartLauncher.h"
 #include "launch/UserJvmOptions.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
-#include "platform/WindowsPlatform.h"
 
 namespace {
 
@@ -193,11 +193,15 @@ void LoadPackage(Platform& platform, AppPackage& package, PhaseClock& clock) {
 // would start the generating child is not one this program measures.
 bool CheckCache(Platform& platform, AppPackage& package) {
   AppCDSMode mode = platform.GetAppCDSMode();
-  if (mode == AppCDSMode::GenerateCache) PrepareAppCDSCacheGeneration(package);
+  if (mode == AppCDSMode::GenerateCache) {
+    PrepareAppCDSCacheGeneration(package.GetAppCDSCacheDirectory(), package.GetAppCDSCacheFileName());
+  }
   if (mode == AppCDSMode::Auto && !FileExists(package.GetAppCDSCacheFileName())) return false;
   if (mode != AppCDSMode::On && mode != AppCDSMode::Auto) return true;
   return FileExists(package.GetAppCDSCacheFileName());
 }
+
+std::wstring LibraryNotFoundCaption() { return MessageCatalog::GetInstance().GetMessage(L"library.not.found"); }
 
 struct JvmStart {
   JvmOptionList options;
@@ -216,7 +220,7 @@ bool StartJvm(Platform& platform, AppPackage& package, PhaseClock& clock, JvmSta
   std::vector<std::wstring> dependencies = platform.SelectRuntimeDependencies(platform.ListLibraryImports(libraryPath));
   clock.Mark(kDependencyScan);
   for (const std::wstring& path : dependencies) {
-    auto dependency = std::make_unique<SharedLibrary>(platform);
+    auto dependency = std::make_unique<SharedLibrary>(platform, LibraryNotFoundCaption);
     if (dependency->Load(path)) start.preloaded.push_back(std::move(dependency));
   }
   clock.Mark(kPreload);
@@ -282,11 +286,9 @@ int Measure(int argc, wchar_t** argv) {
   Platform& platform = Platform::GetInstance();
   ReadLauncherFlags(platform, argc, argv);
   AppPackage package(platform, MacroExpander::GetInstance());
-  dynamic_cast<WindowsPlatform&>(platform).SetRuntimeDirectoryProvider(
-      [&package] { return MacroExpander::GetInstance().ExpandMacros(package.settings->jvmRuntimeDirectory); });
   clock.Mark(kCommandLine);
   LoadPackage(platform, package, clock);
-  MacroExpander::GetInstance().Initialize(package);
+  MacroExpander::GetInstance().Initialize(package.GetMacroSources());
   clock.Mark(kMacroTable);
   package.SetCommandLineArguments(argc, argv);
   platform.ChangeWorkingDirectory(package.settings->appFilesDirectory);

@@ -55,7 +55,7 @@ std::vector<std::wstring> LaunchView(const std::string& configuration, const std
   MacroExpander macros;
   AppPackage package(platform, macros);
   package.Initialize();
-  macros.Initialize(package);
+  macros.Initialize(package.GetMacroSources());
   package.SetCommandLineArguments(argc, argv.data());
 
   std::vector<std::wstring> view = JvmOptionTexts(package, macros);

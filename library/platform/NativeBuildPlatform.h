@@ -1,12 +1,12 @@
-#ifndef QUENDRA_PLATFORM_HOSTPLATFORM_H
-#define QUENDRA_PLATFORM_HOSTPLATFORM_H
+#ifndef QUENDRA_PLATFORM_NATIVEBUILDPLATFORM_H
+#define QUENDRA_PLATFORM_NATIVEBUILDPLATFORM_H
 
 #include "platform/GenericPlatform.h"
 
 // The platform of the native test build: just enough of the Windows operations,
 // with POSIX calls, for the portable code and the JNI layer to run on the build
 // machine. It is never shipped.
-class HostPlatform : public GenericPlatform {
+class NativeBuildPlatform : public GenericPlatform {
  public:
   void ShowError(const std::wstring& text) override;
   void ShowErrorTitled(const std::wstring& title, const std::wstring& text) override;
