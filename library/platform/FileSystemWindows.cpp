@@ -115,9 +115,11 @@ bool DeleteFileForced(const std::wstring& path) {
   return DeleteFileW(path.c_str()) != FALSE;
 }
 
+// No probe first: opening answers the same for a missing file, a folder or a
+// pattern, and a directory search costs as much as the read of a small file.
 std::vector<std::wstring> ReadTextLines(const std::wstring& path) {
   std::string content;
-  if (!FileExists(path) || !ReadWholeFile(path, content)) return {};
+  if (!ReadWholeFile(path, content)) return {};
   return SplitTextLines(content);
 }
 

@@ -27,26 +27,25 @@ bool ReadValueName(HKEY key, DWORD index, std::vector<wchar_t>& buffer, std::wst
 
 RegistryKey::RegistryKey(HKEY root) : root(root) {}
 
-RegistryKey::~RegistryKey() { Close(); }
+RegistryKey::~RegistryKey() = default;
 
 bool RegistryKey::Open(const std::wstring& subkey) {
   Close();
   HKEY opened = nullptr;
   if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  handle = opened;
-  isOpen = true;
+  key.reset(opened);
   return true;
 }
 
 std::wstring RegistryKey::ReadString(const std::wstring& name) const {
-  if (!isOpen) return {};
+  if (!key) return {};
   DWORD size = 0;
-  LONG result = RegQueryValueExW(handle, name.c_str(), nullptr, nullptr, nullptr, &size);
+  LONG result = RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, &size);
   if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return {};
   // One character more than the data's byte count: the text always ends in a zero,
   // even when the stored data has no terminator or an odd length.
   std::vector<wchar_t> buffer(static_cast<size_t>(size) + 1, L'\0');
-  if (RegQueryValueExW(handle, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
                        &size) != ERROR_SUCCESS) {
     return {};
   }
@@ -56,21 +55,16 @@ std::wstring RegistryKey::ReadString(const std::wstring& name) const {
 std::vector<std::wstring> RegistryKey::GetValueNames() const {
   std::vector<std::wstring> names;
   DWORD count = 0;
-  if (!isOpen || RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+  if (!key || RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                                   nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
     return names;
   }
   std::vector<wchar_t> buffer(kInitialNameCapacity, L'\0');
   for (DWORD index = 0; index < count; ++index) {
     std::wstring name;
-    if (ReadValueName(handle, index, buffer, name)) names.push_back(name);
+    if (ReadValueName(key.get(), index, buffer, name)) names.push_back(name);
   }
   return names;
 }
 
-void RegistryKey::Close() {
-  if (!isOpen) return;
-  RegCloseKey(handle);
-  handle = nullptr;
-  isOpen = false;
-}
+void RegistryKey::Close() { key.reset(); }

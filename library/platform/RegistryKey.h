@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WindowsHandles.h"
+
 // A read-only view of one registry key below a predefined root. Keys are opened
 // with KEY_READ and no view flag, so a 32-bit build reads the 32-bit registry.
 // Owns the key it opened last and closes it on Open, Close and destruction.
@@ -29,8 +31,7 @@ class RegistryKey {
 
  private:
   HKEY root;
-  HKEY handle = nullptr;
-  bool isOpen = false;
+  UniqueRegistryKey key;
 };
 
 #endif
