@@ -26,8 +26,8 @@ if(QUENDRA_RUN_TESTS)
 endif()
 
 # Test names say where a test runs: "host." natively, "wine32." and "wine64." under
-# Wine in the 32-bit and 64-bit trees, "static." for checks of the images that run
-# nothing. The label is the same word, so that `ctest -L` picks one kind (a regular
+# Wine in the 32-bit and 64-bit trees, "static." for checks that run nothing (the
+# images, the layers of the sources). The label is the same word, so that `ctest -L` picks one kind (a regular
 # expression: `-L wine` takes both Windows kinds).
 if(QUENDRA_WINDOWS)
   set(QUENDRA_TEST_PREFIX wine${QUENDRA_BITS})
