@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/WindowsPlatform.h"
 #include "platform/fixtures/WindowsTestSupport.h"
 #include "support/ScratchFolder.h"
 
