@@ -37,6 +37,11 @@ else()
   set(QUENDRA_TEST_LABELS host)
 endif()
 
+# The helpers every test may use (scratch folders, the fake platform, crafted
+# images), included as "support/<name>.h".
+add_library(test_support INTERFACE)
+target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/testing)
+
 # quendra_add_gtest(name SOURCES ... [LIBRARIES ...] [PROPERTIES ...])
 # Every test case of the program becomes one test "<prefix>.<name>.<Suite>.<Case>".
 function(quendra_add_gtest name)
@@ -45,7 +50,7 @@ function(quendra_add_gtest name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBRARIES} test_support GTest::gmock GTest::gtest_main)
   if(QUENDRA_WINDOWS AND NOT QUENDRA_WINE_TESTS)
     return()
   endif()

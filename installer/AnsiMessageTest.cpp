@@ -83,13 +83,13 @@ TEST(AnsiMessageTest, BrokenUtf16FailsTheWholeCopyOnlyWhenSentAsUtf8) {
 
 TEST(AnsiMessageTest, AttachmentPathOutsideTheAnsiCodePageTakesItsShortPath) {
   ScratchFolder folder;
-  const std::wstring existing = folder.File(L"\u6587\u4EF6 long name.pdf");
+  const std::wstring existing = folder / L"\u6587\u4EF6 long name.pdf";
   std::ofstream(existing.c_str()) << "content";
   struct Case {
     std::wstring path;
     bool converts;
   };
-  const Case kCases[] = {{existing, true}, {folder.File(L"\u6587\u4EF6 missing.pdf"), false}};
+  const Case kCases[] = {{existing, true}, {folder / L"\u6587\u4EF6 missing.pdf", false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.converts);
     WideMessage wide;
@@ -122,7 +122,7 @@ TEST(AnsiMessageTest, AttachmentPathsConvertInTheAnsiCodePageInForceUtf8Included
   const std::wstring latvian = L"R\u012Bga.edoc";
   const std::wstring russian = L"\u041C\u043E\u0441\u043A\u0432\u0430.pdf";
   for (const std::wstring& name : {latvian, russian}) {
-    std::ofstream(folder.File(name).c_str()) << "content";
+    std::ofstream((folder / name).c_str()) << "content";
   }
   struct Case {
     UINT codePage;
@@ -140,13 +140,13 @@ TEST(AnsiMessageTest, AttachmentPathsConvertInTheAnsiCodePageInForceUtf8Included
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << (c.name == latvian ? "lv" : "ru"));
     WideMessage wide;
-    wide.path = folder.File(c.name);
+    wide.path = folder / c.name;
     wide.files[0].lpszPathName = &wide.path[0];
     std::unique_ptr<AnsiMessage> copy;
     ASSERT_EQ(S_OK, ConvertMessageToAnsi(wide.message, false, copy, c.codePage));
     std::string expected;
     if (c.convertedName != nullptr) {
-      expected = Narrow(folder.Path()) + "\\" + c.convertedName;
+      expected = Narrow(folder.path) + "\\" + c.convertedName;
     } else {
       wchar_t shortPath[MAX_PATH] = {};
       ASSERT_NE(0u, ::GetShortPathNameW(wide.path.c_str(), shortPath, MAX_PATH));
@@ -163,7 +163,7 @@ TEST(AnsiMessageTest, PathWithALoneSurrogateHasNoUtf8Form) {
   StrictUtf8Conversion strict;
   ScratchFolder folder;
   WideMessage wide;
-  wide.path = folder.File(L"x\xD800y.pdf");
+  wide.path = folder / L"x\xD800y.pdf";
   wide.files[0].lpszPathName = &wide.path[0];
   std::unique_ptr<AnsiMessage> copy;
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),

@@ -44,18 +44,18 @@ TEST(ElevateAndWaitTest, ReturnsTheExitCodeOfTheProgramStartedWithItsParametersA
     TraceCapture trace;
     const jint result = Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniElevateAndWait(
         jni.Env(), nullptr, jni.NewString(ToJava(ExitFixture())),
-        jni.NewString(ToJava(c.parameters)), jni.NewString(ToJava(workingFolder.Path())));
+        jni.NewString(ToJava(c.parameters)), jni.NewString(ToJava(workingFolder.path)));
     EXPECT_EQ(c.expected, result);
     const std::vector<std::wstring> expectedTrace = {
         L"elevateAndWait wCommand: " + ExitFixture(),
         std::wstring(L"elevateAndWait wParameters: ") + c.parameters,
-        L"elevateAndWait wWorkingDir: " + workingFolder.Path(),
+        L"elevateAndWait wWorkingDir: " + workingFolder.path,
         L"elevateAndWait result: " + std::to_wstring(c.expected),
     };
     EXPECT_EQ(expectedTrace, trace.Lines());
     const std::string arguments = c.expected == 3 ? "arguments [3] [two words]"
                                                   : "arguments [" + std::to_string(c.expected) + "]";
-    EXPECT_EQ((std::vector<std::string>{arguments, "folder " + Narrow(workingFolder.Path())}),
+    EXPECT_EQ((std::vector<std::string>{arguments, "folder " + Narrow(workingFolder.path)}),
               record.Lines());
     EXPECT_EQ(0, jni.PinnedCharacters());
   }
@@ -83,7 +83,7 @@ TEST(ElevateAndWaitTest, NullParametersAndFolderArePassedAsEmptyTexts) {
 TEST(ElevateAndWaitTest, ProgramThatCannotStartGivesTheWindowsErrorAndTheErrorLine) {
   FakeJniEnv jni;
   ScratchFolder folder;
-  const std::wstring missing = folder.File(L"missing.exe");
+  const std::wstring missing = folder / L"missing.exe";
   TraceCapture trace;
   const jint result = Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniElevateAndWait(
       jni.Env(), nullptr, jni.NewString(ToJava(missing)), jni.NewString(u"/quiet"), nullptr);
@@ -114,7 +114,7 @@ TEST(ElevateAndWaitTest, ArgumentThatCannotBeCopiedStartsNothing) {
   };
   ScratchFolder workingFolder;
   const std::u16string arguments[] = {ToJava(ExitFixture()), u"/quiet INSTALLDIR=C:\\x",
-                                      ToJava(workingFolder.Path())};
+                                      ToJava(workingFolder.path)};
   for (const FaultCase& f : kFaults) {
     for (const std::u16string& failing : arguments) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(f.fault) << " "

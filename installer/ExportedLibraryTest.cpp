@@ -72,12 +72,12 @@ TEST(ExportedLibraryTest, ElevateAndWaitWritesEachTraceLineToTheStandardOutput) 
 
 TEST(ExportedLibraryTest, TextTheConsoleCannotShowDoesNotSilenceTheLinesAfterIt) {
   ScratchFolder folder;
-  const std::wstring missing = folder.File(L"\u6587\u4EF6.exe");
+  const std::wstring missing = folder / L"\u6587\u4EF6.exe";
   const DriverRun run = RunDriver(L"elevate \"" + missing + L"\" \"\" \"\"");
   EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), run.exitCode);
   const std::vector<std::string> lines = SplitLines(run.output);
   ASSERT_EQ(4u, lines.size());
-  EXPECT_EQ(0u, lines[0].find("elevateAndWait wCommand: " + Narrow(folder.Path())));
+  EXPECT_EQ(0u, lines[0].find("elevateAndWait wCommand: " + Narrow(folder.path)));
   const std::vector<std::string> lastLines(lines.begin() + 1, lines.end());
   const std::vector<std::string> expected = {
       "elevateAndWait wParameters: ",

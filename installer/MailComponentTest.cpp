@@ -135,7 +135,7 @@ TEST_F(MailComponentTest, WithoutAnyAnswerTheLastRequestIsUsEnglishAndDllPathIsU
 
 TEST_F(MailComponentTest, ClientFromWindowsInstallerGetsTheMessage) {
   UseSystemMapi(AnsiMapiFixture());
-  const PlacedFile client(UnicodeMapiFixture(), folder.File(L"installed.dll"));
+  const PlacedFile client(UnicodeMapiFixture(), folder / L"installed.dll");
   // The planted copy would answer with a library of its own.
   const PlacedFile planted(MsiFixture(), ProgramFolder() + L"\\msi.dll");
   RegisterInstalledClient();

@@ -28,7 +28,7 @@ using Strings = std::vector<std::optional<std::u16string>>;
 TEST_F(MailTest, UnicodeEntryOfTheSystemLibraryGetsTheMessageAsBuilt) {
   UseSystemMapi(UnicodeMapiFixture());
   // A registered client that would record its own call if it were ever used.
-  const PlacedFile client(UnicodeMapiFixture(), folder.File(L"client.dll"));
+  const PlacedFile client(UnicodeMapiFixture(), folder / L"client.dll");
   RegisterClient(HKEY_CURRENT_USER, L"Fixture Client", client.Path());
   JavaMail mail;
   mail.subject = u"L\u012Bgums";
@@ -167,7 +167,7 @@ TEST_F(MailTest, RegisteredClientLibraryGetsTheMessageWhenTheSystemHasNoUnicodeE
     SCOPED_TRACE(c.description);
     ScratchRegistry caseRegistry;
     FixtureRecord caseRecord;
-    const PlacedFile client(UnicodeMapiFixture(), folder.File(L"client.dll"));
+    const PlacedFile client(UnicodeMapiFixture(), folder / L"client.dll");
     c.registerClient(client.Path());
     ScopedEnvironment result(L"PENNAROO_FIXTURE_RESULT", L"1");
     EXPECT_EQ(1, Send(JavaMail()));
@@ -196,12 +196,12 @@ TEST_F(MailTest, MultiByteEntryIsTheLastResort) {
          RegisterClient(HKEY_CURRENT_USER, L"Fixture Client", folder + L"\\missing.dll");
        }},
   };
-  const PlacedFile ansiClient(AnsiMapiFixture(), folder.File(L"ansi-client.dll"));
+  const PlacedFile ansiClient(AnsiMapiFixture(), folder / L"ansi-client.dll");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.description);
     ScratchRegistry caseRegistry;
     FixtureRecord caseRecord;
-    c.registerClient(folder.Path());
+    c.registerClient(folder.path);
     EXPECT_EQ(0, Send(JavaMail()));
     EXPECT_EQ((std::vector<std::string>{"MAPISendMail " + SystemMapiPath()}), Calls(caseRecord));
   }
@@ -269,9 +269,9 @@ TEST_F(MailTest, MultiByteCopyIsInUtf8WhenTheClientSupportsIt) {
 
 TEST_F(MailTest, AttachmentPathOutsideTheAnsiCodePageWithoutShortNameSendsNothing) {
   UseSystemMapi(AnsiMapiFixture());
-  const std::wstring existing = folder.File(L"\u6587\u4EF6 long name.pdf");
+  const std::wstring existing = folder / L"\u6587\u4EF6 long name.pdf";
   std::ofstream(existing.c_str()) << "content";
-  const std::wstring missing = folder.File(L"\u6587\u4EF6 missing.pdf");
+  const std::wstring missing = folder / L"\u6587\u4EF6 missing.pdf";
   auto attach = [](const std::wstring& path) {
     JavaMail mail;
     mail.fileNames = Strings{u"file.pdf"};

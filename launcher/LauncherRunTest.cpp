@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/WindowsHandles.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -24,20 +25,10 @@ std::wstring BinaryFolder() {
 // lumapack.dll; removed with its content at the end.
 class LaunchFolder {
  public:
-  explicit LaunchFolder(const std::wstring& standIn) {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temporary);
-    path = std::wstring(temporary) + L"quendra-launch-" + std::to_wstring(GetCurrentProcessId()) + L"-" + standIn;
-    CreateDirectoryW(path.c_str(), nullptr);
+  explicit LaunchFolder(const std::wstring& standIn) : folder(L"launch-" + standIn), path(folder.path) {
     std::wstring bin = BinaryFolder();
     copied = CopyFileW((bin + L"\\quendra3.exe").c_str(), Executable().c_str(), FALSE) &&
              CopyFileW((bin + L"\\fixtures\\" + standIn + L".dll").c_str(), (path + L"\\lumapack.dll").c_str(), FALSE);
-  }
-  ~LaunchFolder() {
-    for (const wchar_t* name : {L"quendra3.exe", L"lumapack.dll", L"received.txt"}) {
-      DeleteFileW((path + L"\\" + name).c_str());
-    }
-    RemoveDirectoryW(path.c_str());
   }
 
   std::wstring Executable() const { return path + L"\\quendra3.exe"; }
@@ -82,7 +73,8 @@ class LaunchFolder {
   bool copied = false;
 
  private:
-  std::wstring path;
+  ScratchFolder folder;
+  const std::wstring path;
 };
 
 // Each stand-in answers differently; only the byte 1 from start_launcher is success,

@@ -35,7 +35,7 @@ add_library(shell_test_support STATIC fixtures/TestSupport.cpp fixtures/ShellHos
 target_include_directories(shell_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/library)
 target_compile_definitions(shell_test_support PRIVATE
   "QUENDRA_SHELL_FIXTURE_RELATIVE=L\"${fixture_relative}\"")
-target_link_libraries(shell_test_support PUBLIC GTest::gtest ole32 oleaut32 uuid shell32 advapi32)
+target_link_libraries(shell_test_support PUBLIC test_support GTest::gtest ole32 oleaut32 uuid shell32 advapi32)
 
 shell_add_gtest(quendra3shell_core_test
   SOURCES ApplicationStartTest.cpp MenuSelectionTest.cpp

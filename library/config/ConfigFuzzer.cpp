@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigDescription.h"
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
 #include "config/OptionText.h"
 #include "config/PropertyFile.h"
 #include "platform/TextLines.h"
+#include "support/ConfigDescription.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "config/ScratchFolder.h"
-#include "config/TestPlatform.h"
+#include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 TEST(GenericPlatformTest, DirectoriesAndLauncherNameComeFromTheExecutablePath) {
-  TestPlatform platform(L"C:\\Programs\\Tool\\tool.exe");
+  FakePlatform platform(L"C:\\Programs\\Tool\\tool.exe");
   EXPECT_EQ(L"C:\\Programs\\Tool\\app", platform.GetAppFilesDirectory());
   EXPECT_EQ(L"C:\\Programs\\Tool", platform.GetLauncherDirectory());
 
@@ -49,14 +49,14 @@ TEST(GenericPlatformTest, FindConfigFilePrefersTheLauncherNameOverPackageCfg) {
     SCOPED_TRACE(testing::Message() << c.executable << " -> " << c.found);
     ScratchFolder scratch;
     for (const wchar_t* file : c.files) scratch.Write(file, "[Application]\n");
-    TestPlatform platform(scratch / c.executable);
+    FakePlatform platform(scratch / c.executable);
     std::wstring expected = *c.found ? scratch / c.found : L"";
     EXPECT_EQ(expected, platform.FindConfigFile());
   }
 }
 
 TEST(GenericPlatformTest, ConfigKeyTableIsAFreshCopyOfTheFixedNames) {
-  TestPlatform platform(L"C:\\P\\tool.exe");
+  FakePlatform platform(L"C:\\P\\tool.exe");
   const ConfigKeyTable expected = {
       {L"CONFIG_VERSION", L"app.version"},
       {L"CONFIG_MAINJAR_KEY", L"app.mainjar"},
@@ -93,7 +93,7 @@ TEST(GenericPlatformTest, GetInstanceIsOneObjectWithOneAppCDSMode) {
   Platform& platform = Platform::GetInstance();
   for (Platform* other : seen) EXPECT_EQ(&platform, other);
 
-  EXPECT_EQ(AppCDSMode::Undetermined, TestPlatform(L"x.exe").GetAppCDSMode());
+  EXPECT_EQ(AppCDSMode::Undetermined, FakePlatform(L"x.exe").GetAppCDSMode());
   AppCDSMode saved = platform.GetAppCDSMode();
   platform.SetAppCDSMode(AppCDSMode::Auto);
   EXPECT_EQ(AppCDSMode::Auto, Platform::GetInstance().GetAppCDSMode());

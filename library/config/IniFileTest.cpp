@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigDescription.h"
-#include "config/ScratchFolder.h"
+#include "support/ConfigDescription.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigDescription.h"
 #include "config/IniFile.h"
 #include "config/OptionText.h"
 #include "config/PropertyFile.h"
-#include "config/ScratchFolder.h"
-#include "config/TestPlatform.h"
+#include "support/ConfigDescription.h"
+#include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(LegacyConfigTest, ListSectionsExistEvenWhenEmptyAndAnUnreadableFileChangesN
 TEST(LegacyConfigTest, FlatPackageConfigurationIsFoundAndConverted) {
   ScratchFolder scratch;
   scratch.Write(L"app\\tool.cfg", "app.mainclass=lv.example.Main\napp.classpath=lib\\a.jar\n");
-  TestPlatform platform(scratch / L"tool.exe");
+  FakePlatform platform(scratch / L"tool.exe");
   std::wstring path = platform.FindConfigFile();
   ASSERT_EQ(scratch / L"app\\tool.cfg", path);
   IniFile config;

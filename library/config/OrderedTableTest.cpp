@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/ConfigDescription.h"
+#include "support/ConfigDescription.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

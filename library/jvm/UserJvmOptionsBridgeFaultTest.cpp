@@ -6,9 +6,7 @@
 // thread's own environment pointer, so the table is swapped, not the pointer.)
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -17,10 +15,9 @@
 #include "JavaTestEnvironment.h"
 #include "jvm/UserJvmOptionsBridge.h"
 #include "launch/AppPackage.h"
+#include "support/ScratchFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char kPrefix[] = "Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1";
 
@@ -47,27 +44,21 @@ class FaultyTable {
 // A profile of the test's own with the diagnostic log switched on.
 class LoggingProfile {
  public:
-  LoggingProfile() : folder(fs::temp_directory_path() / ("quendra-bridge-fault-" + std::to_string(getpid()))) {
-    fs::create_directories(folder / ".tarsel" / "quendra3");
-    std::ofstream(folder / ".tarsel" / "quendra3" / "packager.log");
-    setenv("USERPROFILE", folder.c_str(), 1);
+  LoggingProfile() {
+    folder.Write(L".tarsel\\quendra3\\packager.log");
+    setenv("USERPROFILE", folder.native.c_str(), 1);
   }
-  ~LoggingProfile() {
-    unsetenv("USERPROFILE");
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  ~LoggingProfile() { unsetenv("USERPROFILE"); }
 
   // The messages of the log, without their time stamps.
   std::vector<std::string> Messages() const {
-    std::ifstream in(folder / ".tarsel" / "quendra3" / "packager.log");
+    std::ifstream in(folder.Native(L".tarsel\\quendra3\\packager.log"));
     std::vector<std::string> messages;
     for (std::string line; std::getline(in, line);) messages.push_back(line.substr(20));
     return messages;
   }
 
- private:
-  fs::path folder;
+  ScratchFolder folder;
 };
 
 struct Call {
@@ -128,7 +119,8 @@ const Call kCalls[] = {
 TEST(UserJvmOptionsBridgeFaultTest, NothingThrownLeavesTheExports) {
   JNIEnv* env = javatest::Env();
   AppPackage& package = AppPackage::GetInstance();
-  package.userConfigFileName = L"/tmp/quendra-bridge-fault-" + std::to_wstring(getpid()) + L"/jvmuserargs.cfg";
+  ScratchFolder user;
+  package.userConfigFileName = user / L"jvmuserargs.cfg";
   package.userJvmOptionDefaults.Clear();
   package.userJvmOptionDefaults.Append(L"-Xmx", L"256m");
   package.userJvmOptionOverrides.Clear();

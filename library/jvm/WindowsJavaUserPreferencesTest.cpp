@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "jvm/ScratchPreferences.h"
+#include "jvm/fixtures/ScratchPreferences.h"
 
 namespace {
 

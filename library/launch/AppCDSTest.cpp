@@ -7,7 +7,7 @@
 #include "config/IniFile.h"
 #include "jvm/Exception.h"
 #include "launch/PackageSettings.h"
-#include "launch/PackageTestPlatform.h"
+#include "support/FakePlatform.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(AppCDSTest, ModeFollowsTheFlagElseTheConfiguration) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
-    PackageTestPlatform platform;
+    FakePlatform platform;
     platform.SetAppCDSMode(c.initial);
     IniFile config;
     ASSERT_TRUE(config.LoadFromLines(c.lines));
@@ -85,7 +85,7 @@ TEST(AppCDSTest, ModeSelectsTheOptionSection) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode));
-    PackageTestPlatform platform;
+    FakePlatform platform;
     IniFile config;
     ASSERT_TRUE(config.LoadFromLines(kCacheConfig));
     ConfigKeyTable keys = platform.GetConfigKeyTable();
@@ -109,7 +109,7 @@ TEST(AppCDSTest, SectionWithoutArchiveGivesNoOptions) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.lines.back());
     for (AppCDSMode mode : {AppCDSMode::On, AppCDSMode::Auto, AppCDSMode::GenerateCache}) {
-      PackageTestPlatform platform;
+      FakePlatform platform;
       IniFile config;
       ASSERT_TRUE(config.LoadFromLines(c.lines));
       ConfigKeyTable keys = platform.GetConfigKeyTable();
@@ -124,7 +124,7 @@ TEST(AppCDSTest, SectionWithoutArchiveGivesNoOptions) {
 }
 
 TEST(AppCDSTest, UndeterminedModeIsAnInternalError) {
-  PackageTestPlatform platform;
+  FakePlatform platform;
   IniFile config;
   ASSERT_TRUE(config.LoadFromLines(kCacheConfig));
   ConfigKeyTable keys = platform.GetConfigKeyTable();

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "config/ScratchFolder.h"
 #include "launch/AppCDS.h"
 #include "launch/MacroExpander.h"
-#include "launch/PackageTestPlatform.h"
 #include "platform/FileSystem.h"
+#include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ class AppPackageTest : public testing::Test {
   }
 
   ScratchFolder folder;
-  PackageTestPlatform platform;
+  FakePlatform platform;
   MacroExpander macros;
 };
 

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "config/ScratchFolder.h"
-#include "jvm/ScratchPreferences.h"
+#include "jvm/fixtures/ScratchPreferences.h"
 #include "launch/AppCDS.h"
 #include "launch/MacroExpander.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowsHandles.h"
 #include "platform/WindowsPlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "platform/PlatformString.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -42,22 +42,8 @@ const std::string kLineEnd = "\n";
 // A user profile of its own for each test, written with backslashes on every system.
 class DiagnosticLogTest : public testing::Test {
  protected:
-  void SetUp() override {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    native = fs::temp_directory_path() / ("quendra-log-" + std::to_string(stamp));
-    fs::create_directories(native);
-    profile = native.wstring();
-    for (wchar_t& c : profile) {
-      if (c == L'/') c = L'\\';
-    }
-    logFile = profile + L"\\.tarsel\\quendra3\\packager.log";
-    SetProfile(&profile);
-  }
-  void TearDown() override {
-    SetProfile(nullptr);
-    std::error_code ignored;
-    fs::remove_all(native, ignored);
-  }
+  void SetUp() override { SetProfile(&profile); }
+  void TearDown() override { SetProfile(nullptr); }
   void SwitchLoggingOn() { ASSERT_TRUE(WriteTextLines(logFile, {}, false)); }
   // The file as it lies on disk, line ends included.
   static std::string LogBytes(const fs::path& profileFolder) {
@@ -65,9 +51,9 @@ class DiagnosticLogTest : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
 
-  fs::path native;
-  std::wstring profile;
-  std::wstring logFile;
+  ScratchFolder folder;
+  const std::wstring profile = folder.path;
+  const std::wstring logFile = profile + L"\\.tarsel\\quendra3\\packager.log";
 };
 
 // "YYYY-MM-DD hh:mm:ss " then the rest; false when the line does not start so.
@@ -139,7 +125,7 @@ TEST_F(DiagnosticLogTest, StampIsLocalTimeAndLineEndsAsText) {
   std::string before = LocalTimeNow();
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
   std::string after = LocalTimeNow();
-  std::string log = LogBytes(native);
+  std::string log = LogBytes(folder.native);
   std::string message = "start_launcher() [95] main: [0] quendra3.exe" + kLineEnd;
   ASSERT_EQ(before.size() + message.size(), log.size()) << log;
   EXPECT_LE(before, log.substr(0, before.size()));
@@ -156,7 +142,7 @@ TEST_F(DiagnosticLogTest, NonAsciiProfileAndArgumentAreUtf8OnDisk) {
   ASSERT_TRUE(WriteTextLines(latvian + L"\\.tarsel\\quendra3\\packager.log", {}, false));
   SetProfile(&latvian);
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 4u, (L"pen " + supplementary).c_str());
-  std::string log = LogBytes(native / fs::u8path("J\xC4\x81nis"));
+  std::string log = LogBytes(folder.native / fs::u8path("J\xC4\x81nis"));
   ASSERT_GE(log.size(), 20u) << log;
   EXPECT_EQ("start_launcher() [95] main: [4] pen \xF0\x9F\x96\x8A" + kLineEnd, log.substr(20));
 }
@@ -164,7 +150,7 @@ TEST_F(DiagnosticLogTest, NonAsciiProfileAndArgumentAreUtf8OnDisk) {
 TEST_F(DiagnosticLogTest, FolderWithoutTheFileStaysEmpty) {
   ASSERT_TRUE(CreateDirectoryPath(profile + L"\\.tarsel\\quendra3"));
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
-  EXPECT_TRUE(fs::is_empty(native / ".tarsel" / "quendra3"));
+  EXPECT_TRUE(fs::is_empty(folder.native / ".tarsel" / "quendra3"));
 }
 
 // The argument loop of the launch writes one line per argument, the program included.

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

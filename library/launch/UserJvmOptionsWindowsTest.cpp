@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "config/ScratchFolder.h"
 #include "launch/AppPackage.h"
 #include "launch/MacroExpander.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
 #include "platform/WindowsHandles.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

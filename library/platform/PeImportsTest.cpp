@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/WindowsTestSupport.h"
+#include "platform/WindowsPlatform.h"
+#include "platform/fixtures/WindowsTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ class GuardedCopy {
 };
 
 TEST(PeImportsTest, FilesGiveTheirImportsInDescriptorOrder) {
-  TestFolder folder;
+  ScratchFolder folder;
   folder.Write(L"notes.txt", "MZ is how a program begins, but this is text.\r\n");
   struct Case {
     std::wstring path;
@@ -215,7 +217,7 @@ TEST(PeImportsTest, NameRunningToTheEndOfAMappedFileIsNotRead) {
   ASSERT_EQ(0u, image.size() % 4096);
   const Layout at = Locate(image);
   for (size_t offset = at.firstName; offset < image.size(); ++offset) image[offset] = 'a';
-  TestFolder folder;
+  ScratchFolder folder;
   folder.Write(L"unterminated.dll", image);
   EXPECT_EQ(Names{}, ListImportedLibraryNames(folder / L"unterminated.dll"));
 }

@@ -7,7 +7,7 @@
 
 #include "platform/WindowsHandles.h"
 #include "platform/WindowsPlatform.h"
-#include "platform/WindowsTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ class SystemJavaHomeTest : public testing::Test {
 
   ScratchKey machine{HKEY_CURRENT_USER, ScratchPath() + L"-machine"};
   ScratchKey runtime{machine.key.get(), L"SOFTWARE\\JavaSoft\\Java Runtime Environment"};
-  TestFolder home;
+  ScratchFolder home;
   WindowsPlatform platform;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/RuntimeDependencies.h"
-#include "platform/WindowsTestSupport.h"
+#include "platform/fixtures/RecordingPlatform.h"
+#include "platform/fixtures/WindowsTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class SharedLibraryTest : public testing::Test {
 
   std::vector<std::wstring> Detached() { return ReadRawLines(detachLog); }
 
-  TestFolder folder;
+  ScratchFolder folder;
   std::wstring detachLog = folder / L"detached.txt";
   RecordingPlatform platform;
 };
@@ -99,7 +101,7 @@ TEST_F(SharedLibraryTest, PlatformLibraryOperations) {
 }
 
 TEST(RuntimeDependenciesTest, FirstCRuntimeFoundInJreBinThenBin) {
-  TestFolder runtime;
+  ScratchFolder runtime;
   runtime.Write(L"bin\\msvcr100.dll", "MZ");
   runtime.Write(L"bin\\MSVCR.DLL", "MZ");
   runtime.Write(L"bin\\msvcrt.dll", "MZ");
@@ -129,7 +131,7 @@ TEST(RuntimeDependenciesTest, FirstCRuntimeFoundInJreBinThenBin) {
 }
 
 TEST(RuntimeDependenciesTest, EmptyRuntimeLooksBelowTheCurrentDirectory) {
-  TestFolder current;
+  ScratchFolder current;
   current.Write(L"bin\\msvcr100.dll", "MZ");
   wchar_t before[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, before);
@@ -139,7 +141,7 @@ TEST(RuntimeDependenciesTest, EmptyRuntimeLooksBelowTheCurrentDirectory) {
 }
 
 TEST(RuntimeDependenciesTest, PlatformAsksItsProviderForTheRuntime) {
-  TestFolder runtime;
+  ScratchFolder runtime;
   runtime.Write(L"jre\\bin\\msvcr100.dll", "MZ");
   WindowsPlatform platform;
   platform.SetRuntimeDirectoryProvider([&] { return runtime.path; });

@@ -13,7 +13,9 @@
 #include "platform/ModuleFileName.h"
 #include "platform/WindowsHandles.h"
 #include "platform/WindowsProcess.h"
-#include "platform/WindowsTestSupport.h"
+#include "platform/fixtures/RecordingPlatform.h"
+#include "platform/fixtures/WindowsTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ TEST(WindowsPlatformTest, AskOkCancelIsOkOnlyForTheOkButton) {
 }
 
 TEST(WindowsPlatformTest, ChangeWorkingDirectoryIgnoresAMissingFolder) {
-  TestFolder folder;
+  ScratchFolder folder;
   wchar_t before[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, before);
   WindowsPlatform platform;
@@ -95,7 +97,7 @@ TEST(WindowsPlatformTest, RuntimeJvmLibraryPrefersJreFolderAndClient) {
   };
   WindowsPlatform platform;
   for (const Case& c : kCases) {
-    TestFolder runtime;
+    ScratchFolder runtime;
     for (const std::wstring& file : c.present) runtime.Write(file, "MZ");
     SCOPED_TRACE(testing::Message() << c.expected);
     EXPECT_EQ(runtime / c.expected, platform.FindRuntimeJvmLibrary(runtime.path));
@@ -113,7 +115,7 @@ TEST(WindowsPlatformTest, InstallDirectoryIsTheExecutablesFolder) {
 // starts no program from so deep a folder, but loads a library from there, and the
 // executable's path is read the same way.
 TEST(WindowsPlatformTest, ModulePathLongerThan260CharactersIsWhole) {
-  TestFolder folder;
+  ScratchFolder folder;
   std::wstring deep = folder.path;
   while (deep.size() < 600) {
     deep += L"\\a-folder-name-of-forty-characters-xxxxx";
@@ -165,7 +167,7 @@ TEST(WindowsPlatformTest, GetInstanceIsOneWindowsPlatform) {
 }
 
 TEST(WindowsPlatformTest, OpenConfigFileReadsIniElseTheFlatFormElseNothing) {
-  TestFolder folder;
+  ScratchFolder folder;
   folder.Write(L"ini.cfg", "[Application]\r\napp.mainclass=lv/Main\r\n");
   folder.Write(L"flat.cfg", "app.mainclass=lv/Flat\r\njvmarg.1=-Xmx1g\r\n");
   struct Case {

@@ -8,7 +8,9 @@
 
 #include "jvm/Exception.h"
 #include "platform/FileSystem.h"
-#include "platform/WindowsTestSupport.h"
+#include "platform/fixtures/RecordingPlatform.h"
+#include "platform/fixtures/WindowsTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ class WindowsProcessTest : public testing::Test {
     return ReadRawLines(record);
   }
 
-  TestFolder folder;
+  ScratchFolder folder;
   std::wstring record = folder / L"record.txt";
   std::vector<DWORD> running;
 };

@@ -34,6 +34,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 
@@ -314,8 +315,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::AllowSetForegroundWindow(ASFW_ANY);
   std::setlocale(LC_ALL, "en_US.utf8");
   int count = 0;
-  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  int exitCode = Measure(arguments != nullptr ? count : 0, arguments);
-  ::LocalFree(arguments);
-  return exitCode;
+  UniqueArgumentVector arguments(::CommandLineToArgvW(::GetCommandLineW(), &count));
+  return Measure(arguments ? count : 0, arguments.get());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "StubRun.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ long long TimeProcess(const std::wstring& program) {
                         &started)) {
     return -1;
   }
-  ::WaitForSingleObject(started.hProcess, 60000);
+  UniqueKernelHandle process(started.hProcess);
+  UniqueKernelHandle thread(started.hThread);
+  ::WaitForSingleObject(process.get(), 60000);
   ::QueryPerformanceCounter(&end);
-  ::CloseHandle(started.hThread);
-  ::CloseHandle(started.hProcess);
   return (end.QuadPart - begin.QuadPart) * 1000000 / frequency.QuadPart;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "CraftedPeImage.h"
+#include "support/CraftedPeImage.h"
 #include "PackageRun.h"
 #include "StubRun.h"
 

@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include "StubRun.h"
+#include "platform/WindowsHandles.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -112,8 +113,8 @@ TEST_F(JvmStubTest, ReferencesDieWhenDeleted) {
 // the stack, which the real VM would not survive.
 TEST_F(JvmStubTest, MainBindsNativeMethodsAndChecksTheirCallingConvention) {
   std::wstring fixture = stubrun::Wide(QUENDRA_BRIDGE_CONVENTIONS_DLL);
-  HMODULE library = ::LoadLibraryW(fixture.c_str());
-  ASSERT_NE(nullptr, library);
+  UniqueModule library(::LoadLibraryW(fixture.c_str()));
+  ASSERT_NE(nullptr, library.get());
   jclass app = env->FindClass("app/Main");
   jmethodID main = env->GetStaticMethodID(app, "main", "([Ljava/lang/String;)V");
   jclass string = env->FindClass("java/lang/String");
@@ -138,7 +139,6 @@ TEST_F(JvmStubTest, MainBindsNativeMethodsAndChecksTheirCallingConvention) {
   env->DeleteLocalRef(arguments);
   env->DeleteLocalRef(string);
   env->DeleteLocalRef(app);
-  ::FreeLibrary(library);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ScratchFolder.h"
+
 namespace stubrun {
 
 std::string Utf8(const std::wstring& text) {
@@ -26,12 +28,9 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 std::wstring ScratchDirectory(const std::wstring& name) {
-  wchar_t temp[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  std::wstring directory = std::wstring(temp) + L"quendra-" + name + L"-" + std::to_wstring(::GetCurrentProcessId()) +
-                           L"-" + std::to_wstring(::GetTickCount64());
-  ::SHCreateDirectoryExW(nullptr, directory.c_str(), nullptr);
-  return directory;
+  ScratchFolder folder(name);
+  folder.Keep();
+  return folder.path;
 }
 
 std::wstring BuiltStubPath() {

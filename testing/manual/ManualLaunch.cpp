@@ -1,15 +1,15 @@
 #include "ManualLaunch.h"
 
 #include "config/OptionText.h"
-#include "config/ScratchFolder.h"
 #include "jvm/JavaVirtualMachine.h"
 #include "jvm/JvmOptionList.h"
 #include "launch/AppPackage.h"
 #include "launch/MacroExpander.h"
-#include "launch/PackageTestPlatform.h"
 #include "launch/StartLauncher.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
+#include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::wstring> LaunchView(const std::string& configuration, const std
   ScratchFolder folder;
   folder.Write(L"app\\quendra3.cfg", configuration);
   for (const PackageFile& file : files) folder.Write(file.path, file.content);
-  PackageTestPlatform platform;
+  FakePlatform platform;
   platform.executablePath = folder / L"quendra3.exe";
   platform.roamingDataDirectory = folder / L"roaming";
 

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,15 +17,15 @@
 #include "ManualLaunch.h"
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
-#include "config/ScratchFolder.h"
 #include "jvm/JavaVirtualMachine.h"
 #include "jvm/JvmOptionList.h"
 #include "launch/MessageCatalog.h"
 #include "launch/PackageSettings.h"
-#include "launch/PackageTestPlatform.h"
 #include "launch/StartLauncher.h"
 #include "launch/UserJvmOptions.h"
 #include "platform/PlatformString.h"
+#include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -225,22 +223,6 @@ std::string ExampleText(const std::string& name) {
   const ManualBlock* block = FindBlock("example", name);
   return block != nullptr ? block->text : std::string();
 }
-
-// A temporary folder of native paths, for the tools that the tests run.
-class NativeFolder {
- public:
-  NativeFolder() {
-    static unsigned serial = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("quendra-manual-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path);
-  }
-  ~NativeFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
 
 std::string ReadNative(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
@@ -509,9 +491,9 @@ TEST(ManualTest, JavaClassesBindToTheExports) {
     SCOPED_TRACE(claim.block);
     const ManualBlock* block = FindBlock("natives", claim.block);
     if (block == nullptr) continue;
-    NativeFolder folder;
-    ASSERT_TRUE(GenerateNativeHeaders(*block, folder.path)) << block->Where() << " does not compile";
-    std::map<std::string, GeneratedNative> natives = ReadGeneratedNatives(folder.path / "h");
+    ScratchFolder folder;
+    ASSERT_TRUE(GenerateNativeHeaders(*block, folder.native)) << block->Where() << " does not compile";
+    std::map<std::string, GeneratedNative> natives = ReadGeneratedNatives(folder.native / "h");
     EXPECT_EQ(KeysOf(ReadJniExports(claim.definitions)), KeysOf(natives));
     std::vector<std::string> methods, expected;
     for (const auto& n : natives) methods.push_back(n.second.method + n.second.signature);
@@ -536,18 +518,17 @@ TEST(ManualTest, LogExampleIsWhatTheLauncherWrites) {
     SCOPED_TRACE(claim.block);
     const ManualBlock* block = FindBlock("log", claim.block);
     if (block == nullptr) continue;
-    NativeFolder profile;
-    std::filesystem::create_directories(profile.path / ".tarsel" / "quendra3");
-    std::ofstream(profile.path / ".tarsel" / "quendra3" / "packager.log");
-    ::setenv("USERPROFILE", profile.path.c_str(), 1);
+    ScratchFolder profile;
+    profile.Write(L".tarsel\\quendra3\\packager.log");
+    ::setenv("USERPROFILE", profile.native.c_str(), 1);
     std::vector<const wchar_t*> argv;
     for (const std::wstring& argument : claim.commandLine) argv.push_back(argument.c_str());
-    PackageTestPlatform platform;
+    FakePlatform platform;
     ReadLauncherFlags(platform, static_cast<int>(argv.size()), argv.data());
     ::unsetenv("USERPROFILE");
 
     std::vector<std::string> written;
-    for (const std::string& line : SplitLines(ReadNative(profile.path / ".tarsel" / "quendra3" / "packager.log"))) {
+    for (const std::string& line : SplitLines(ReadNative(profile.native / ".tarsel" / "quendra3" / "packager.log"))) {
       EXPECT_TRUE(std::regex_match(line, stamped)) << line;
       written.push_back(line.substr(kStampLength));
     }

@@ -1,8 +1,11 @@
-#ifndef QUENDRA_LAUNCH_PACKAGETESTPLATFORM_H
-#define QUENDRA_LAUNCH_PACKAGETESTPLATFORM_H
+#ifndef QUENDRA_TESTING_SUPPORT_FAKEPLATFORM_H
+#define QUENDRA_TESTING_SUPPORT_FAKEPLATFORM_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
@@ -10,21 +13,22 @@
 #include "platform/GenericPlatform.h"
 #include "platform/Process.h"
 
-// A platform for the package's portable tests: the test places the executable and
-// the roaming folder and chooses the address space and the registered runtime.
+// A platform for the portable tests: the test places the executable and the
+// roaming folder and chooses the address space and the registered runtime.
 // Configuration files are read as the Windows platform reads them; every other
 // system operation answers as a failure would.
-class PackageTestPlatform : public GenericPlatform {
+class FakePlatform : public GenericPlatform {
  public:
+  FakePlatform() = default;
+  explicit FakePlatform(std::wstring executable) : executablePath(std::move(executable)) {}
+
   std::wstring GetExecutablePath() override { return executablePath; }
   std::wstring GetInstallDirectory() override { return ExtractDirectory(executablePath); }
   std::wstring GetRoamingDataDirectory() override { return roamingDataDirectory; }
   uint64_t GetAddressSpaceMegabytes() override { return addressSpaceMegabytes; }
 
   std::unique_ptr<ISectionalPropertyContainer> OpenConfigFile(const std::wstring& path) override {
-    auto config = std::make_unique<IniFile>();
-    if (!config->LoadFromFile(path)) ConvertLegacyConfig(path, *config);
-    return config;
+    return LoadPackageConfiguration(path);
   }
 
   // Like the registry lookup, the registered runtime answers only while class-data
