@@ -84,7 +84,9 @@ TEST(UserJvmOptionsWindowsTest, UnreplaceableUserFileIsLoggedAndKeptWhole) {
     SCOPED_TRACE(obstacle.what);
     ScratchFolder user;
     std::wstring userFile = user / L"packager\\jvmuserargs.cfg";
-    if (obstacle.oldFile) ASSERT_TRUE(WriteTextLines(userFile, kOldFile, true));
+    if (obstacle.oldFile) {
+      ASSERT_TRUE(WriteTextLines(userFile, kOldFile, true));
+    }
     LoggingProfile profile;
     MacroExpander macros;
     AppPackage package(Platform::GetInstance(), macros);
@@ -97,7 +99,9 @@ TEST(UserJvmOptionsWindowsTest, UnreplaceableUserFileIsLoggedAndKeptWhole) {
       obstacle.apply(user, holder);
       package.SetUserJvmOptionOverrides(values);
     }
-    if (obstacle.oldFile) EXPECT_EQ(kOldFile, ReadTextLines(userFile));
+    if (obstacle.oldFile) {
+      EXPECT_EQ(kOldFile, ReadTextLines(userFile));
+    }
     std::wstring value;
     EXPECT_TRUE(package.CopyUserJvmOptions().GetValue(L"-Xmx", value));
     EXPECT_EQ(L"4g", value);
