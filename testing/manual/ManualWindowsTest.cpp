@@ -150,7 +150,9 @@ TEST(ManualWindowsTest, LogTableDescribesTheLinesOfAStart) {
     written.insert(written.end(), lines.begin(), lines.end());
   }
   EXPECT_THAT(written, testing::Contains(testing::HasSubstr("[439] appargs size: 1")));
-  if (sizeof(void*) == 8) EXPECT_THAT(written, testing::Contains("start_launcher() [134] failed: std::bad_alloc"));
+  if (sizeof(void*) == 8) {
+    EXPECT_THAT(written, testing::Contains("start_launcher() [134] failed: std::bad_alloc"));
+  }
   for (const std::string& line : written) {
     SCOPED_TRACE(line);
     EXPECT_EQ(1, std::count_if(patterns.begin(), patterns.end(),
