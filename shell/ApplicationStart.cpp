@@ -10,8 +10,6 @@ namespace {
 constexpr wchar_t kInstallationKey[] = L"SOFTWARE\\quendra3";
 constexpr wchar_t kInstalledValue[] = L"Installed";
 constexpr wchar_t kProgramName[] = L"quendra3.exe";
-constexpr wchar_t kRegistryErrorCaption[] = L"Error reading registry";
-constexpr wchar_t kRegistryErrorText[] = L"Failed to read registry value:\r\n";
 // 520 bytes: 260 UTF-16 characters, the terminator included.
 constexpr std::size_t kInstalledCapacity = 260;
 // The longest command line a process can be created with, its terminator included.
@@ -28,12 +26,6 @@ const ApplicationStartServices kWindowsServices = {ShowErrorBox, ExecuteShell};
 bool OpenInstallationKey(HKEY root, UniqueRegistryKey& key) {
   return ::RegOpenKeyExW(root, kInstallationKey, 0, KEY_QUERY_VALUE, key.receive()) ==
          ERROR_SUCCESS;
-}
-
-// The second line always names the machine key, whichever key was tried last.
-std::wstring RegistryErrorText() {
-  return std::wstring(kRegistryErrorText) + L"HKLM\\" + kInstallationKey + L"\\" +
-         kInstalledValue;
 }
 
 // Wraps a path in quotes the way the started program splits its command line: a run
@@ -121,7 +113,7 @@ HRESULT StartApplication(const wchar_t* flag, HWND owner, const std::vector<std:
                          MenuLanguage language, const ApplicationStartServices& services) {
   std::optional<std::wstring> folder = FindInstallationFolder();
   if (!folder) {
-    services.showError(owner, RegistryErrorText().c_str(), kRegistryErrorCaption);
+    services.showError(owner, kRegistryErrorText, kRegistryErrorCaption);
     return E_INVALIDARG;
   }
   if (paths.empty()) return E_INVALIDARG;

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr LANGID kLatvian = 0x0426;
-constexpr LANGID kRussian = 0x0419;
+constexpr unsigned short kLatvian = 0x0426;
+constexpr unsigned short kRussian = 0x0419;
 
 const std::array<MenuItem, kMenuItemCount> kMenuItems = {{
     {0, L"-new", L"Jauns dokuments Quendra", L"Новый документ с Quendra", L"New with Quendra"},
@@ -44,7 +44,7 @@ const wchar_t* TextIn(const Texts& texts, MenuLanguage language) {
 
 const std::array<MenuItem, kMenuItemCount>& MenuItems() { return kMenuItems; }
 
-MenuLanguage MenuLanguageFor(LANGID languageId) {
+MenuLanguage MenuLanguageFor(unsigned short languageId) {
   if (languageId == kLatvian) return MenuLanguage::Latvian;
   if (languageId == kRussian) return MenuLanguage::Russian;
   return MenuLanguage::English;

@@ -30,7 +30,7 @@ void JniStringArray::Allocate(jsize count) {
   JniClass stringClass(env, L"java/lang/String");
   JniLocalRef initial(env, NewJavaString(env, std::wstring()));
   arrayRef = env->NewObjectArray(count, stringClass.GetClassRef(), initial.get());
-  if (arrayRef == nullptr || env->ExceptionCheck()) throw JavaException(env, L"Error");
+  if (arrayRef == nullptr || env->ExceptionCheck()) throw JavaException(env, kStringArrayFailedText);
 }
 
 void JniStringArray::Store(jsize index, const std::wstring& text) {
@@ -38,7 +38,7 @@ void JniStringArray::Store(jsize index, const std::wstring& text) {
   // long argument list must not use up the thread's local references.
   JniLocalRef element(env, NewJavaString(env, text));
   env->SetObjectArrayElement(arrayRef, index, element.get());
-  if (env->ExceptionCheck()) throw JavaException(env, L"Error");
+  if (env->ExceptionCheck()) throw JavaException(env, kStringArrayFailedText);
 }
 
 jobjectArray KeysToJavaArray(JNIEnv* env, const OrderedTable& table) {

@@ -8,14 +8,18 @@
 
 class OrderedTable;
 
+// The text of a failure to make or fill the array, which the JVM start shows.
+inline constexpr wchar_t kStringArrayFailedText[] = L"Error";
+
 // A Java String[] made from wide strings. Owns nothing: the array is a local
 // reference of the calling thread (the native frame owns it); the element strings
 // are held by the array alone.
 class JniStringArray {
  public:
-  // One element per string, in order. Throws JavaException: with "Error" when the
-  // VM cannot make or fill the array (Java exception cleared), without a message
-  // when it cannot make a string (Java exception left pending).
+  // One element per string, in order. Throws JavaException: with
+  // kStringArrayFailedText when the VM cannot make or fill the array (Java
+  // exception cleared), without a message when it cannot make a string (Java
+  // exception left pending).
   JniStringArray(JNIEnv* env, const std::vector<std::wstring>& strings);
 
   jobjectArray GetArrayRef() const { return arrayRef; }

@@ -71,7 +71,7 @@ void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config
       SelectCacheOptions(config, keys, settings);
       break;
     case AppCDSMode::Undetermined:
-      throw Exception(L"Internal Error");
+      throw Exception(kUndeterminedModeText);
   }
 }
 

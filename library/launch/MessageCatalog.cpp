@@ -32,6 +32,12 @@ MessageCatalog& MessageCatalog::GetInstance() {
   return instance;
 }
 
+std::vector<std::wstring> MessageCatalog::Keys() {
+  std::vector<std::wstring> keys;
+  for (const Message& message : kMessages) keys.push_back(message.key);
+  return keys;
+}
+
 std::wstring MessageCatalog::GetMessage(const std::wstring& key) {
   std::wstring text;
   messages.GetValue(key, text);

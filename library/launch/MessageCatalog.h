@@ -2,6 +2,7 @@
 #define QUENDRA_LAUNCH_MESSAGECATALOG_H
 
 #include <string>
+#include <vector>
 
 #include "config/PropertyFile.h"
 
@@ -26,6 +27,9 @@ class MessageCatalog {
   std::wstring GetMessage(const std::wstring& key);
   // The same, reached where <windows.h> was included after this header.
   std::wstring GetMessageW(const std::wstring& key) { return GetMessage(key); }
+
+  // Every key of the catalog, in the catalog's order.
+  static std::vector<std::wstring> Keys();
 
  private:
   PropertyFile messages;

@@ -22,7 +22,6 @@ namespace {
 const wchar_t kGenerateCacheFlag[] = L"-Xappcds:generatecache";
 const wchar_t kAppCDSOffFlag[] = L"-Xappcds:off";
 const wchar_t kChildFlag[] = L"-Xapp:child";
-const wchar_t kLaunchFailed[] = L"Failed to launch JVM\n";
 
 struct Launch {
   Platform& platform;
@@ -64,7 +63,7 @@ void PrepareCache(Launch& launch) {
 // In On and Auto the JVM is told to use the cache, so it must be there.
 void RequireCache(Launch& launch) {
   AppCDSMode mode = launch.platform.GetAppCDSMode();
-  if (mode == AppCDSMode::Undetermined) throw Exception(L"Internal Error");
+  if (mode == AppCDSMode::Undetermined) throw Exception(kUndeterminedModeText);
   if (mode != AppCDSMode::On && mode != AppCDSMode::Auto) return;
   std::wstring cacheFile = launch.package.GetAppCDSCacheFileName();
   if (FileExists(cacheFile)) return;
@@ -77,11 +76,11 @@ void RequireCache(Launch& launch) {
 bool RunJvm(Platform& platform) {
   JavaVirtualMachine jvm;
   if (!jvm.StartJVM()) {
-    platform.ShowError(kLaunchFailed);
+    platform.ShowError(kLaunchFailedText);
     return false;
   }
   if (jvm.vm != nullptr) {
-    if (jvm.vm->DetachCurrentThread() != 0) platform.ShowError(L"Detach failed.");
+    if (jvm.vm->DetachCurrentThread() != 0) platform.ShowError(kDetachFailedText);
     jvm.vm->DestroyJavaVM();
     jvm.ReleaseLibrary();
   }
@@ -132,7 +131,7 @@ extern "C" bool start_launcher(int argc, wchar_t* argv[]) {
       platform.ShowError(failure.message);
     } catch (...) {
       LogCaughtException("start_launcher", 134);
-      platform.ShowError(kLaunchFailed);
+      platform.ShowError(kLaunchFailedText);
     }
   } catch (...) {
     // Showing the message failed as well; the exit code is all that is left.

@@ -3,6 +3,11 @@
 
 class Platform;
 
+// The launch's own texts, outside the message catalog: the box after every failed
+// JVM start, and the box when the launch thread cannot leave the JVM after main.
+inline constexpr wchar_t kLaunchFailedText[] = L"Failed to launch JVM\n";
+inline constexpr wchar_t kDetachFailedText[] = L"Detach failed.";
+
 // The launcher library's one entry for the executable: runs a whole launch and
 // returns when the Java application has ended. True when the JVM was created, the
 // main class ran and the JVM was shut down; false after any reported failure.

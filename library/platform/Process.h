@@ -5,6 +5,15 @@
 #include <string>
 #include <vector>
 
+// The failure of a child that cannot be created; "%s" is the program's path.
+inline constexpr wchar_t kProcessNotCreatedText[] = L"Error: Unable to create process %s";
+
+// The boxes shown when the job that ties the children to the launcher cannot be
+// made or limited, and their caption.
+inline constexpr wchar_t kChildJobNotCreatedText[] = L"Could not create job object";
+inline constexpr wchar_t kChildJobNotLimitedText[] = L"Could not SetInformationJobObject";
+inline constexpr wchar_t kChildJobAlertCaption[] = L"TEST";
+
 // A child process of the launcher; one object starts one child.
 class Process {
  public:
@@ -12,7 +21,7 @@ class Process {
   virtual bool IsRunning() = 0;
   virtual bool Detach() = 0;
   // Starts `application` with the arguments; with `wait`, returns when it has ended.
-  // Throws Exception when the process cannot be created.
+  // Throws Exception with kProcessNotCreatedText when the process cannot be created.
   virtual bool Execute(const std::wstring& application, const std::vector<std::wstring>& arguments,
                        bool wait) = 0;
   virtual bool Wait() = 0;

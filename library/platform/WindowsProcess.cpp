@@ -56,12 +56,12 @@ const ChildJobCalls kWindowsChildJobCalls = {CreateUnnamedJob, SetJobLimit, Show
 HANDLE MakeChildJob(const ChildJobCalls& calls) {
   HANDLE job = calls.createJob();
   if (job == nullptr) {
-    calls.alert(L"Could not create job object", L"TEST", MB_OK);
+    calls.alert(kChildJobNotCreatedText, kChildJobAlertCaption, MB_OK);
     return nullptr;
   }
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
   limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!calls.setLimit(job, limit)) calls.alert(L"Could not SetInformationJobObject", L"TEST", MB_OK);
+  if (!calls.setLimit(job, limit)) calls.alert(kChildJobNotLimitedText, kChildJobAlertCaption, MB_OK);
   return job;
 }
 
@@ -110,7 +110,7 @@ bool WindowsProcess::Execute(const std::wstring& application, const std::vector<
   std::wstring commandLine = BuildCommandLine(application, arguments);
   if (!CreateProcessW(application.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &processInfo)) {
-    throw Exception(PlatformString::Format(L"Error: Unable to create process %s", application));
+    throw Exception(PlatformString::Format(kProcessNotCreatedText, application));
   }
   process.reset(processInfo.hProcess);
   thread.reset(processInfo.hThread);

@@ -28,10 +28,23 @@ std::string Trim(const std::string& text) {
 
 bool IsFence(const std::string& line) { return line.compare(0, 3, "```") == 0; }
 
+// The words of an info string: blanks separate them, except inside double quotes,
+// which are dropped (caption="Error reading registry" is one word).
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
-  std::istringstream stream(text);
-  for (std::string word; stream >> word;) words.push_back(word);
+  std::string word;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
   return words;
 }
 
@@ -110,8 +123,11 @@ std::vector<ManualTable> ReadCheckedTables(const std::string& name) {
       ManualTable table;
       table.file = file;
       table.line = static_cast<int>(i + 1);
-      // The header row and the delimiter row come first.
-      size_t row = i + 3;
+      // Blank lines may stand before the table; its header row and delimiter row
+      // come first.
+      size_t header = i + 1;
+      while (header < lines.size() && Trim(lines[header]).empty()) ++header;
+      size_t row = header + 2;
       for (; row < lines.size() && !lines[row].empty() && lines[row][0] == '|'; ++row) {
         table.rows.push_back(TableCells(lines[row]));
       }
@@ -131,6 +147,19 @@ std::vector<std::string> CodeSpans(const std::string& cell) {
     open = cell.find('`', close + 1);
   }
   return spans;
+}
+
+bool MatchesWithPlaceholders(const std::string& pattern, const std::string& text) {
+  size_t open = pattern.find('<');
+  if (open == std::string::npos) return pattern == text;
+  size_t close = pattern.find('>', open);
+  if (close == std::string::npos) return pattern == text;
+  if (text.compare(0, open, pattern, 0, open) != 0) return false;
+  std::string rest = pattern.substr(close + 1);
+  for (size_t end = open; end <= text.size(); ++end) {
+    if (MatchesWithPlaceholders(rest, text.substr(end))) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> TreeFiles(const std::vector<std::string>& lines) {

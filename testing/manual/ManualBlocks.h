@@ -8,6 +8,7 @@
 // The parts of the manual that the suite checks, read from the Markdown files of
 // docs/. A fenced block takes part when its info string carries at least one
 // attribute after the language: ```ini example=demo file=demo/quendra3.cfg
+// A value with blanks is written in double quotes: caption="Error reading registry".
 struct ManualBlock {
   std::string file;      // the Markdown file, relative to docs/
   int line = 0;          // the line of the opening fence
@@ -37,6 +38,10 @@ std::vector<ManualTable> ReadCheckedTables(const std::string& name);
 
 // The texts of the inline code spans of a table cell, in order: "`a`, `b`" gives a, b.
 std::vector<std::string> CodeSpans(const std::string& cell);
+
+// Whether `text` is `pattern` with each placeholder, a name in angle brackets such
+// as <file>, standing for any text, an empty one too: "cannot replace <file>: <why>".
+bool MatchesWithPlaceholders(const std::string& pattern, const std::string& text);
 
 // The file paths of a folder tree drawn one name a line, two blanks a level, folders
 // ending in a backslash; the first line is the root and "#" starts a remark. Paths

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,15 +16,20 @@
 
 #include "ManualBlocks.h"
 #include "ManualLaunch.h"
+#include "MenuItems.h"
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
+#include "config/OptionText.h"
 #include "jvm/JavaVirtualMachine.h"
+#include "jvm/JniStringArray.h"
 #include "jvm/JvmOptionList.h"
+#include "launch/AppCDS.h"
 #include "launch/MessageCatalog.h"
 #include "launch/PackageSettings.h"
 #include "launch/StartLauncher.h"
 #include "launch/UserJvmOptions.h"
 #include "platform/PlatformString.h"
+#include "platform/Process.h"
 #include "support/FakePlatform.h"
 #include "support/ScratchFolder.h"
 
@@ -80,6 +86,7 @@ const std::vector<ExampleClaim> kExamples = {
     {"key-mainjar", Format::Sectioned, {{L"Application", L"app.mainjar", L"lib/quendra3.jar"}}},
     {"key-mainclass", Format::Sectioned, {{L"Application", L"app.mainclass", L"lv.tarsel.quendra.Main"}}},
     {"key-classpath", Format::Sectioned, {{L"Application", L"app.classpath", L"lib/signing.jar:lib/pdf.jar"}}},
+    {"key-classpath-macro", Format::Sectioned, {{L"Application", L"app.classpath", L"$APPDIR\\lib\\signing.jar"}}},
     {"key-runtime", Format::Sectioned, {{L"Application", L"app.runtime", L"$APPDIR\\runtime"}}},
     {"key-preferences-id", Format::Sectioned, {{L"Application", L"app.preferences.id", L"lv/tarsel/quendra"}}},
     {"key-identifier", Format::Sectioned, {{L"Application", L"app.identifier", L"lv.tarsel.quendra"}}},
@@ -144,6 +151,7 @@ const std::vector<LaunchClaim> kLaunches = {
     {"key-mainjar", "key-mainjar", {}, {}, false},
     {"key-mainclass", "key-mainclass", {}, {}, false},
     {"key-classpath", "key-classpath", {}, {}, false},
+    {"key-classpath-macro", "key-classpath-macro", {}, {}, false},
     {"key-preferences-id", "key-preferences-id", {}, {}, false},
     {"key-memory", "key-memory", {}, {}, false},
     {"key-splash", "key-splash", {}, {{L"app\\images\\splash.png", "png"}}, false},
@@ -157,11 +165,46 @@ const std::vector<LaunchClaim> kLaunches = {
     {"user-file", "demo", {}, {{L"roaming\\lv.tarsel.demo\\packager\\jvmuserargs.cfg", "@user-file"}}, false},
 };
 
-// Every key of the message catalog; the manual shows each text in a message= block.
-const char* const kCatalogKeys[] = {
-    "library.not.found",     "failed.creating.jvm",   "failed.locating.jvm.entry.point",
-    "no.main.class.specified", "method.not.found",    "class.not.found",
-    "error.invoking.method", "appcds.cache.file.not.found",
+// The manual shows the text of every key of the message catalog in a message= block.
+std::vector<std::string> CatalogKeys() {
+  std::vector<std::string> keys;
+  for (const std::wstring& key : MessageCatalog::Keys()) keys.push_back(Utf8(key));
+  return keys;
+}
+
+// A box whose text is not in the catalog, with its caption when that is not the
+// program's file name.
+struct BoxClaim {
+  const char* name;  // the box= name
+  const wchar_t* text;
+  const wchar_t* caption;
+};
+
+const BoxClaim kBoxes[] = {
+    {"launch.failed", kLaunchFailedText, nullptr},
+    {"string.array.failed", kStringArrayFailedText, nullptr},
+    {"detach.failed", kDetachFailedText, nullptr},
+    {"process.not.created", kProcessNotCreatedText, nullptr},
+    {"job.not.created", kChildJobNotCreatedText, kChildJobAlertCaption},
+    {"job.not.limited", kChildJobNotLimitedText, kChildJobAlertCaption},
+    {"internal.error", kUndeterminedModeText, nullptr},
+    {"registry.error", kRegistryErrorText, kRegistryErrorCaption},
+};
+
+// The box of quendra3.exe itself, whose text lives in the program alone: the
+// Windows suite (manual_windows_tests) starts the program and compares what it shows.
+const char kProgramBox[] = "program.library.not.found";
+
+// A Java snippet (calls= block) and the natives= class it calls; it must compile.
+struct CallsClaim {
+  const char* block;
+  const char* natives;
+};
+
+const CallsClaim kCalls[] = {
+    {"user-options-set", "lumapack"},
+    {"elevate", "pennaroo"},
+    {"send-mail", "pennaroo"},
 };
 
 struct NativeMethod {
@@ -258,7 +301,10 @@ TEST(ManualTest, EveryTaggedBlockIsCheckedAndEveryCheckedBlockIsThere) {
   std::map<std::string, std::set<std::string>> expected;
   for (const ExampleClaim& e : kExamples) expected["example"].insert(e.name);
   for (const LaunchClaim& l : kLaunches) expected["launch"].insert(l.block);
-  for (const char* key : kCatalogKeys) expected["message"].insert(key);
+  for (const std::string& key : CatalogKeys()) expected["message"].insert(key);
+  for (const BoxClaim& b : kBoxes) expected["box"].insert(b.name);
+  expected["box"].insert(kProgramBox);
+  for (const CallsClaim& c : kCalls) expected["calls"].insert(c.block);
   for (const NativesClaim& n : kNatives) expected["natives"].insert(n.block);
   for (const LogClaim& l : kLogs) expected["log"].insert(l.block);
   expected["layout"].insert("demo");
@@ -270,6 +316,10 @@ TEST(ManualTest, EveryTaggedBlockIsCheckedAndEveryCheckedBlockIsThere) {
     for (const auto& attribute : block.attributes) {
       if (attribute.first == "file") {
         EXPECT_EQ(1u, block.attributes.count("example")) << "file= belongs to an example";
+        continue;
+      }
+      if (attribute.first == "caption") {
+        EXPECT_EQ(1u, block.attributes.count("box")) << "caption= belongs to a box";
         continue;
       }
       EXPECT_EQ(1u, expected.count(attribute.first)) << "unknown attribute " << attribute.first;
@@ -418,13 +468,77 @@ TEST(ManualTest, MemoryTableFollowsTheHeapRule) {
 }
 
 // A block's text without the line break that ends its last line.
+std::string ShownText(const ManualBlock& block) { return block.text.substr(0, block.text.size() - 1); }
+
 TEST(ManualTest, MessageTextsAreTheCatalogs) {
-  for (const char* key : kCatalogKeys) {
+  std::vector<std::string> keys = CatalogKeys();
+  ASSERT_FALSE(keys.empty());
+  for (const std::string& key : keys) {
     SCOPED_TRACE(key);
     const ManualBlock* block = FindBlock("message", key);
     if (block == nullptr) continue;
-    std::string shown = block->text.substr(0, block->text.size() - 1);
-    EXPECT_EQ(Utf8(MessageCatalog::GetInstance().GetMessage(Wide(key))), shown) << block->Where();
+    EXPECT_EQ(Utf8(MessageCatalog::GetInstance().GetMessage(Wide(key))), ShownText(*block)) << block->Where();
+  }
+}
+
+// The manual writes a box's lines one under the other, where the text may break
+// them with CR LF.
+TEST(ManualTest, BoxTextsAreTheCodes) {
+  for (const BoxClaim& claim : kBoxes) {
+    SCOPED_TRACE(claim.name);
+    const ManualBlock* block = FindBlock("box", claim.name);
+    if (block == nullptr) continue;
+    SCOPED_TRACE(block->Where());
+    EXPECT_EQ(Utf8(ReplaceAll(claim.text, L"\r\n", L"\n")), ShownText(*block));
+    auto caption = block->attributes.find("caption");
+    if (claim.caption == nullptr) {
+      EXPECT_EQ(block->attributes.end(), caption) << "the box has the program's file name as its caption";
+    } else if (caption == block->attributes.end()) {
+      ADD_FAILURE() << "the box needs caption=" << Utf8(claim.caption);
+    } else {
+      EXPECT_EQ(Utf8(claim.caption), caption->second);
+    }
+  }
+}
+
+const ManualTable* OneTable(const std::string& name, std::vector<ManualTable>& tables) {
+  tables = ReadCheckedTables(name);
+  if (tables.size() == 1) return &tables[0];
+  ADD_FAILURE() << "the manual needs exactly one table <!-- checked: " << name << " -->";
+  return nullptr;
+}
+
+// The Explorer extension's menu: each action's flag, each item's text in the three
+// languages below the submenu's own, and the box of a selection too large.
+TEST(ManualTest, ExplorerTextsAreTheExtensions) {
+  const MenuLanguage kColumns[] = {MenuLanguage::Latvian, MenuLanguage::Russian, MenuLanguage::English};
+  std::vector<ManualTable> tables;
+  if (const ManualTable* actions = OneTable("menu-actions", tables)) {
+    ASSERT_EQ(kMenuItemCount, actions->rows.size()) << actions->file << ":" << actions->line;
+    for (size_t i = 0; i < kMenuItemCount; ++i) {
+      SCOPED_TRACE(actions->rows[i][0]);
+      EXPECT_THAT(CodeSpans(actions->rows[i][1]), testing::ElementsAre(Utf8(MenuItems()[i].flag)));
+    }
+  }
+  if (const ManualTable* texts = OneTable("menu-languages", tables)) {
+    ASSERT_EQ(kMenuItemCount + 1, texts->rows.size()) << texts->file << ":" << texts->line;
+    for (size_t row = 0; row < texts->rows.size(); ++row) {
+      SCOPED_TRACE(texts->rows[row][0]);
+      ASSERT_EQ(4u, texts->rows[row].size());
+      for (size_t column = 0; column < 3; ++column) {
+        const wchar_t* text = row == 0 ? kSubmenuText : MenuItemText(MenuItems()[row - 1], kColumns[column]);
+        EXPECT_EQ(Utf8(text), texts->rows[row][column + 1]);
+      }
+    }
+  }
+  if (const ManualTable* box = OneTable("selection-box", tables)) {
+    ASSERT_EQ(3u, box->rows.size()) << box->file << ":" << box->line;
+    for (size_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE(box->rows[row][0]);
+      ASSERT_EQ(3u, box->rows[row].size());
+      EXPECT_EQ(Utf8(kSubmenuText), box->rows[row][1]);
+      EXPECT_EQ(Utf8(MenuMessageText(MenuMessageId::SelectionTooLarge, kColumns[row])), box->rows[row][2]);
+    }
   }
 }
 
@@ -476,6 +590,37 @@ bool GenerateNativeHeaders(const ManualBlock& block, const std::filesystem::path
   return std::system(command.c_str()) == 0;
 }
 
+// A snippet's statements as the body of a method of a class beside the natives'
+// class, which it imports; both are compiled together. False when they do not compile.
+bool CompileSnippet(const ManualBlock& snippet, const ManualBlock& natives, const std::filesystem::path& folder) {
+  std::smatch package, className;
+  if (!std::regex_search(natives.text, package, std::regex("package ([\\w.]+);")) ||
+      !std::regex_search(natives.text, className, std::regex("public (final )?class (\\w+)"))) {
+    return false;
+  }
+  std::filesystem::path nativesSource = folder / (className[2].str() + ".java");
+  std::filesystem::path snippetSource = folder / "Snippet.java";
+  std::ofstream(nativesSource, std::ios::binary) << natives.text;
+  std::ofstream(snippetSource, std::ios::binary)
+      << "import " << package[1] << "." << className[2] << ";\n"
+      << "final class Snippet {\n  static void run() throws Exception {\n"
+      << snippet.text << "  }\n}\n";
+  std::string command = std::string("\"") + QUENDRA_JAVAC + "\" -d \"" + (folder / "classes").string() + "\" \"" +
+                        nativesSource.string() + "\" \"" + snippetSource.string() + "\" 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(ManualTest, JavaSnippetsCompileAgainstTheirClasses) {
+  for (const CallsClaim& claim : kCalls) {
+    SCOPED_TRACE(claim.block);
+    const ManualBlock* snippet = FindBlock("calls", claim.block);
+    const ManualBlock* natives = FindBlock("natives", claim.natives);
+    if (snippet == nullptr || natives == nullptr) continue;
+    ScratchFolder folder;
+    EXPECT_TRUE(CompileSnippet(*snippet, *natives, folder.native)) << snippet->Where() << " does not compile";
+  }
+}
+
 template <typename Map>
 std::vector<std::string> KeysOf(const Map& map) {
   std::vector<std::string> keys;
@@ -509,35 +654,76 @@ TEST(ManualTest, JavaClassesBindToTheExports) {
   }
 }
 
+const std::regex kStampedLine("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} [A-Za-z_:0-9]+\\(\\) \\[\\d+\\] .*$");
+const size_t kStampLength = 20;
+
+// The log lines that `work` writes, each after its time stamp, with the log switched
+// on in a profile folder of its own.
+std::vector<std::string> LoggedLines(const std::function<void()>& work) {
+  ScratchFolder profile;
+  profile.Write(L".tarsel\\quendra3\\packager.log");
+  ::setenv("USERPROFILE", profile.native.c_str(), 1);
+  work();
+  ::unsetenv("USERPROFILE");
+  std::vector<std::string> written;
+  for (const std::string& line : SplitLines(ReadNative(profile.native / ".tarsel" / "quendra3" / "packager.log"))) {
+    EXPECT_TRUE(std::regex_match(line, kStampedLine)) << line;
+    written.push_back(line.substr(kStampLength));
+  }
+  return written;
+}
+
+void ReadFlags(const std::vector<std::wstring>& commandLine) {
+  std::vector<const wchar_t*> argv;
+  for (const std::wstring& argument : commandLine) argv.push_back(argument.c_str());
+  FakePlatform platform;
+  ReadLauncherFlags(platform, static_cast<int>(argv.size()), argv.data());
+}
+
 // The log lines of the launcher's own arguments are compared after their time stamp;
-// every line has the manual's form.
+// every line has the manual's form. The Windows suite runs the whole start and
+// compares every line.
 TEST(ManualTest, LogExampleIsWhatTheLauncherWrites) {
-  const std::regex stamped("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} [A-Za-z_:]+\\(\\) \\[\\d+\\] .*$");
-  const size_t kStampLength = 20;
   for (const LogClaim& claim : kLogs) {
     SCOPED_TRACE(claim.block);
     const ManualBlock* block = FindBlock("log", claim.block);
     if (block == nullptr) continue;
-    ScratchFolder profile;
-    profile.Write(L".tarsel\\quendra3\\packager.log");
-    ::setenv("USERPROFILE", profile.native.c_str(), 1);
-    std::vector<const wchar_t*> argv;
-    for (const std::wstring& argument : claim.commandLine) argv.push_back(argument.c_str());
-    FakePlatform platform;
-    ReadLauncherFlags(platform, static_cast<int>(argv.size()), argv.data());
-    ::unsetenv("USERPROFILE");
-
-    std::vector<std::string> written;
-    for (const std::string& line : SplitLines(ReadNative(profile.native / ".tarsel" / "quendra3" / "packager.log"))) {
-      EXPECT_TRUE(std::regex_match(line, stamped)) << line;
-      written.push_back(line.substr(kStampLength));
-    }
+    std::vector<std::string> written = LoggedLines([&] { ReadFlags(claim.commandLine); });
     std::vector<std::string> shown;
     for (const std::string& line : block->Lines()) {
-      EXPECT_TRUE(std::regex_match(line, stamped)) << block->Where() << ": " << line;
+      EXPECT_TRUE(std::regex_match(line, kStampedLine)) << block->Where() << ": " << line;
       if (line.compare(kStampLength, 15, "start_launcher(") == 0) shown.push_back(line.substr(kStampLength));
     }
     EXPECT_EQ(written, shown) << block->Where();
+  }
+}
+
+// Each line that the code writes here matches one line of the manual's table, the
+// variable parts standing in angle brackets. The lines of a JVM start and of a text
+// without a UTF-8 form, which the native build cannot make, are made by the Windows
+// suite.
+TEST(ManualTest, LogTableDescribesTheLinesWritten) {
+  std::vector<ManualTable> tables;
+  const ManualTable* table = OneTable("log", tables);
+  ASSERT_NE(nullptr, table);
+  std::vector<std::string> patterns;
+  for (const std::vector<std::string>& row : table->rows) {
+    std::vector<std::string> spans = CodeSpans(row[0]);
+    ASSERT_FALSE(spans.empty()) << table->file << ": " << row[0];
+    patterns.push_back(spans[0]);
+  }
+  ScratchFolder folder;
+  folder.Write(L"blocked");
+  std::vector<std::string> written = LoggedLines([&] {
+    ReadFlags({L"C:\\Quendra 3\\quendra3.exe", L"-signpdf"});
+    // A folder that is a file: the user's file cannot be written there.
+    WriteUserJvmOptionOverrides(folder / L"blocked\\jvmuserargs.cfg", L"JVMUserOverrideOptions", OrderedTable());
+  });
+  ASSERT_EQ(3u, written.size()) << testing::PrintToString(written);
+  for (const std::string& line : written) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(1, std::count_if(patterns.begin(), patterns.end(),
+                               [&](const std::string& pattern) { return MatchesWithPlaceholders(pattern, line); }));
   }
 }
 

@@ -1,0 +1,163 @@
+// The parts of the manual that only a start under Windows shows: the box of
+// quendra3.exe itself and the diagnostic log of whole starts, made by this tree's
+// quendra3.exe, lumapack.dll and JVM stand-in.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ManualBlocks.h"
+#include "ManualLaunch.h"
+#include "PackageRun.h"
+#include "StubRun.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+const size_t kStampLength = 20;  // "YYYY-MM-DD hh:mm:ss "
+
+// The one block of that kind and name; the test fails when there is none or several.
+const ManualBlock* FindBlock(const std::string& kind, const std::string& name) {
+  static const std::vector<ManualBlock> blocks = ReadTaggedBlocks();
+  const ManualBlock* found = nullptr;
+  int count = 0;
+  for (const ManualBlock& block : blocks) {
+    auto value = block.attributes.find(kind);
+    if (value == block.attributes.end() || value->second != name) continue;
+    found = &block;
+    ++count;
+  }
+  if (count == 1) return found;
+  ADD_FAILURE() << "the manual needs exactly one block " << kind << "=" << name;
+  return nullptr;
+}
+
+std::string Config(const PackageRun& run) {
+  return "[Application]\n"
+         "app.mainjar=demo.jar\n"
+         "app.mainclass=lv.demo.Main\n"
+         "app.runtime=$APPDIR\\runtime\n"
+         "app.identifier=" + run.Identifier() + "\n";
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The log of one start, switched on in a profile folder of the run's own: the lines
+// after their time stamps, with the manual's install folder in place of the run's.
+// Every line must end with CR LF.
+class StartLog {
+ public:
+  explicit StartLog(const PackageRun& run) : run(run), profile(run.Directory() + L"\\profile") {
+    ::SHCreateDirectoryExW(nullptr, (profile + L"\\.tarsel\\quendra3").c_str(), nullptr);
+    stubrun::WriteUtf8File(LogFile(), "");
+  }
+
+  // Starts the run's program with its profile here, so that it writes this log.
+  PackageRun::Result Launch(PackageRun& started, const std::wstring& arguments) {
+    wchar_t old[MAX_PATH * 2] = {};
+    DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", old, MAX_PATH * 2);
+    ::SetEnvironmentVariableW(L"USERPROFILE", profile.c_str());
+    PackageRun::Result result = started.Launch(arguments);
+    ::SetEnvironmentVariableW(L"USERPROFILE", length > 0 && length < MAX_PATH * 2 ? old : nullptr);
+    return result;
+  }
+
+  std::vector<std::string> Lines() const {
+    std::ifstream in(LogFile().c_str(), std::ios::binary);
+    std::vector<std::string> lines;
+    std::string install = stubrun::Utf8(run.Directory());
+    std::string manual = stubrun::Utf8(kManualInstallFolder);
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_TRUE(!line.empty() && line.back() == '\r') << "not ended by CR LF: " << line;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(ReplaceAll(line.substr(std::min(kStampLength, line.size())), install, manual));
+    }
+    return lines;
+  }
+
+ private:
+  std::wstring LogFile() const { return profile + L"\\.tarsel\\quendra3\\packager.log"; }
+
+  const PackageRun& run;
+  std::wstring profile;
+};
+
+// Shown when lumapack.dll is not beside the program, with the program's file name as
+// the caption.
+TEST(ManualWindowsTest, ProgramBoxIsTheManuals) {
+  const ManualBlock* block = FindBlock("box", "program.library.not.found");
+  ASSERT_NE(nullptr, block);
+  PackageRun run(L"manual-box");
+  ASSERT_TRUE(::DeleteFileW((run.Directory() + L"\\lumapack.dll").c_str()));
+  PackageRun::Result result = run.Launch(L"");
+  EXPECT_EQ(1u, result.exitCode);
+  EXPECT_THAT(result.messages, ElementsAre(block->text.substr(0, block->text.size() - 1))) << block->Where();
+  EXPECT_THAT(result.captions, ElementsAre("quendra3.exe"));
+}
+
+// The start that the example describes (Explorer's "Sign as PDF" for one file) writes
+// exactly the example's lines.
+TEST(ManualWindowsTest, LogExampleIsWhatTheStartWrites) {
+  const ManualBlock* block = FindBlock("log", "explorer-sign");
+  ASSERT_NE(nullptr, block);
+  PackageRun run(L"manual-log");
+  run.WriteConfig(Config(run));
+  run.InstallStub("classes=lv/demo/Main\n");
+  StartLog log(run);
+  PackageRun::Result result = log.Launch(run, L"-signpdf \"C:\\Docs\\L\u012Bgums.pdf\"");
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_THAT(result.messages, testing::IsEmpty());
+  std::vector<std::string> shown;
+  for (const std::string& line : block->Lines()) shown.push_back(line.substr(std::min(kStampLength, line.size())));
+  EXPECT_THAT(log.Lines(), ElementsAreArray(shown)) << block->Where();
+}
+
+// Each line of a successful start and, where the stand-in can throw into the
+// launcher (64-bit), of a start whose main runs out of memory, matches one line of
+// the manual's table.
+TEST(ManualWindowsTest, LogTableDescribesTheLinesOfAStart) {
+  std::vector<ManualTable> tables = ReadCheckedTables("log");
+  ASSERT_EQ(1u, tables.size());
+  std::vector<std::string> patterns;
+  for (const std::vector<std::string>& row : tables[0].rows) {
+    std::vector<std::string> spans = CodeSpans(row[0]);
+    ASSERT_FALSE(spans.empty()) << tables[0].file << ": " << row[0];
+    patterns.push_back(spans[0]);
+  }
+  std::vector<std::string> stubs = {"classes=lv/demo/Main\n"};
+  if (sizeof(void*) == 8) stubs.push_back("classes=lv/demo/Main\nmain.fail=bad_alloc\n");
+  std::vector<std::string> written;
+  for (const std::string& stub : stubs) {
+    PackageRun run(L"manual-log-table");
+    run.WriteConfig(Config(run));
+    run.InstallStub(stub);
+    StartLog log(run);
+    log.Launch(run, L"-sign");
+    std::vector<std::string> lines = log.Lines();
+    written.insert(written.end(), lines.begin(), lines.end());
+  }
+  EXPECT_THAT(written, testing::Contains(testing::HasSubstr("[439] appargs size: 1")));
+  if (sizeof(void*) == 8) {
+    EXPECT_THAT(written, testing::Contains("start_launcher() [134] failed: std::bad_alloc"));
+  }
+  for (const std::string& line : written) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(1, std::count_if(patterns.begin(), patterns.end(),
+                               [&](const std::string& pattern) { return MatchesWithPlaceholders(pattern, line); }));
+  }
+}
+
+}  // namespace
