@@ -4,7 +4,8 @@
 # that records every load and call in "received.txt" beside itself):
 #   - no library beside the program: the missing-library box, exit code 1;
 #   - a damaged library, or one of the other bitness, beside the program: the same;
-#   - the genuine library beside the program: it runs, exit code 0;
+#   - the genuine library beside the program: it runs, exit code 0, and a library
+#     it loads by bare name is not looked for in the working folder either;
 #   - the same below an install folder whose path is longer than MAX_PATH.
 # In no case may the planted library be loaded. Boxes are observed as user32
 # receives them, in Wine's relay trace of MessageBoxW.
@@ -47,6 +48,7 @@ run() {
     genuine) cp "$fixtures/standin-start1.dll" "$install/lumapack.dll" ;;
   esac
   cp "$fixtures/standin-start1-stop.dll" "$work/lumapack.dll"
+  cp "$fixtures/standin-start1-stop.dll" "$work/quendra3-search-probe.dll"
   local code=0
   (cd "$work" && WINEDEBUG=-all,+relay "$wine_run" "$install/quendra3.exe" -sign) \
     >/dev/null 2>"$scratch/relay.txt" || code=$?

@@ -63,15 +63,27 @@ std::wstring ExecutablePath() {
   }
 }
 
+// The executable's folder, with its final backslash; empty when the path has none.
+std::wstring ExecutableFolder() {
+  std::wstring path = ExecutablePath();
+  return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+// A named DLL directory takes the current directory out of the search for every
+// later load by bare name: this program's, the launcher library's, the JVM's and the
+// application's. Naming the executable's own folder, which is searched first anyway,
+// adds no other place. An empty name would mean the same on Windows, but Wine keeps
+// the current directory for it.
+void KeepCurrentDirectoryOutOfLibrarySearch(const std::wstring& folder) {
+  SetDllDirectoryW(folder.c_str());
+}
+
 // Only the copy beside the executable is ever loaded: a search by bare name would
 // go on to other folders when that copy is missing or damaged, and run whatever
 // lumapack.dll it finds there with the user's rights.
-HMODULE LoadLauncherLibrary() {
-  std::wstring path = ExecutablePath();
-  std::size_t backslash = path.rfind(L'\\');
-  if (backslash == std::wstring::npos) return nullptr;
-  std::wstring library = path.substr(0, backslash + 1) + kLibraryFileName;
-  return LoadLibraryW(library.c_str());
+HMODULE LoadLauncherLibrary(const std::wstring& folder) {
+  if (folder.empty()) return nullptr;
+  return LoadLibraryW((folder + kLibraryFileName).c_str());
 }
 
 void ShowLibraryNotFound() {
@@ -86,15 +98,14 @@ void ShowLibraryNotFound() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // Before any load: the current directory is no place to look for libraries, for
-  // this program, the launcher library or anything they load later.
-  SetDllDirectoryW(L"");
+  std::wstring folder = ExecutableFolder();
+  KeepCurrentDirectoryOutOfLibrarySearch(folder);
   AllowSetForegroundWindow(ASFW_ANY);
   std::setlocale(LC_ALL, "en_US.utf8");
   CommandLine line = SplitCommandLine();
   int exitCode = 1;
   {
-    UniqueModule library(LoadLauncherLibrary());
+    UniqueModule library(LoadLauncherLibrary(folder));
     if (library) {
       exitCode = RunLauncher(library.get(), line);
     } else {

@@ -72,19 +72,6 @@ def launch_table():
     def get(name):
         return {bits: figure(launches[bits], name) for bits in launches}
 
-    bare = get("bare start")
-    load = get("lumapack.dll load")
-    work_total = get("launcher work")
-    row("bare start of quendra3.exe (library returns at once)", bare)
-    row("lumapack.dll load (load call to start_launcher)", load)
-    row("  share of the bare start (goal: at most 10%)", {b: share(load[b], bare[b]) for b in bare}, "%")
-    row("launcher work (start_launcher to the JVM request)", work_total)
-    row("  share of the bare start", {b: share(work_total[b], bare[b]) for b in bare}, "%")
-    print("launcher work by phase (the phase program: the library's functions in launch order)")
-    names = []
-    for launch in launches.values():
-        if launch:
-            names += [n for n in launch["order"] if n.startswith("phase ") and n not in names]
     def summed(chosen):
         sums = {b: None for b in launches}
         for bits, launch in launches.items():
@@ -94,6 +81,22 @@ def launch_table():
                 sums[bits] = (median(per_round), min(per_round))
         return sums
 
+    bare = get("bare start")
+    load = get("lumapack.dll load")
+    work_total = get("launcher work")
+    row("bare start of quendra3.exe (library returns at once)", bare)
+    row("lumapack.dll load (load call to start_launcher)", load)
+    row("  share of the bare start (goal: at most 10%)", {b: share(load[b], bare[b]) for b in bare}, "%")
+    row("launcher work (start_launcher to the JVM request)", work_total)
+    row("  share of the bare start", {b: share(work_total[b], bare[b]) for b in bare}, "%")
+    total = summed(["lumapack.dll load", "launcher work"])
+    row("load and launcher work together, round by round", total)
+    row("  share of the bare start", {b: share(total[b], bare[b]) for b in bare}, "%")
+    print("launcher work by phase (the phase program: the library's functions in launch order)")
+    names = []
+    for launch in launches.values():
+        if launch:
+            names += [n for n in launch["order"] if n.startswith("phase ") and n not in names]
     for name in names:
         row("  " + name[len("phase "):], get(name))
     all_phases = summed(names)

@@ -63,7 +63,8 @@ std::wstring ElementText(JNIEnv* env, jobjectArray array, jsize index) {
 }
 
 // The keys array's length is asked before every element, and the values array's
-// never: fewer values than keys surfaces as the VM's index error.
+// never: fewer values than keys surfaces as the VM's index error, which is cleared
+// and ends the reading.
 OrderedTable ReadPairs(JNIEnv* env, jobjectArray keys, jobjectArray values) {
   OrderedTable pairs;
   for (jsize i = 0;; ++i) {

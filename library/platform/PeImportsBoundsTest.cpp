@@ -84,23 +84,21 @@ TEST(PeImportsBoundsTest, NamesPointingIntoTheDescriptorTableAreNoNames) {
   }
 }
 
-// Four times the sections and descriptors may cost about four times as long, not
-// sixteen: each name is looked up among all the sections. The best of a few runs
-// is compared, which a busy machine disturbs least.
+// Nearly as many sections as an image can have (65,535), and as many descriptors
+// each naming a DLL in the last section. Looked up by a binary search, the names come
+// in some tens of milliseconds; a reader that looked each name up section by section
+// would compare four billion times and take seconds. The best of a few runs is
+// judged, which a busy machine disturbs least.
 TEST(PeImportsBoundsTest, ManySectionsAndDescriptorsAreReadInProportion) {
-  const size_t kCount = 8000;
-  double best[2] = {1e9, 1e9};
+  const size_t kCount = 64000;
+  double best = 1e9;
   for (int run = 0; run < 3; ++run) {
-    for (size_t step = 0; step < 2; ++step) {
-      size_t count = kCount << (2 * step);
-      Answer answer = TimedRead(ManySections(count));
-      ASSERT_EQ(count, answer.names.size());
-      EXPECT_EQ(L"a.dll", answer.names.back());
-      best[step] = std::min(best[step], answer.milliseconds);
-    }
+    Answer answer = TimedRead(ManySections(kCount));
+    ASSERT_EQ(kCount, answer.names.size());
+    EXPECT_EQ(L"a.dll", answer.names.back());
+    best = std::min(best, answer.milliseconds);
   }
-  std::printf("  four times the image: %.1f times the time\n", best[1] / best[0]);
-  EXPECT_LT(best[1], 10 * best[0]);
+  EXPECT_LT(best, 1000.0);
 }
 
 // The worst a well-formed table can do: every descriptor names the same DLL with the

@@ -37,15 +37,29 @@ bool IsFullPath(const std::wstring& path) {
   return drive || path.compare(0, 2, L"\\\\") == 0;
 }
 
+// The DLL directory the process has named, or an empty text when it has none.
+std::wstring CurrentDllDirectory() {
+  std::wstring folder(GetDllDirectoryW(0, nullptr), L'\0');
+  if (folder.empty()) return folder;
+  folder.resize(GetDllDirectoryW(static_cast<DWORD>(folder.size()), &folder[0]));
+  return folder;
+}
+
 // While it lives, DLLs are searched in `folder` right after the folder of the
-// library being loaded. Afterwards the search is left as the executable set it,
-// without the current directory: restoring the default would bring that back.
+// library being loaded, and never in the current directory. Afterwards the search is
+// left as it was found: the executable names its own folder, which keeps the current
+// directory out; where none was named, an empty name still does that on Windows.
 class DllSearchFolder {
  public:
-  explicit DllSearchFolder(const std::wstring& folder) { SetDllDirectoryW(folder.c_str()); }
-  ~DllSearchFolder() { SetDllDirectoryW(L""); }
+  explicit DllSearchFolder(const std::wstring& folder) : previous(CurrentDllDirectory()) {
+    SetDllDirectoryW(folder.c_str());
+  }
+  ~DllSearchFolder() { SetDllDirectoryW(previous.c_str()); }
   DllSearchFolder(const DllSearchFolder&) = delete;
   DllSearchFolder& operator=(const DllSearchFolder&) = delete;
+
+ private:
+  std::wstring previous;
 };
 
 }  // namespace
@@ -139,12 +153,15 @@ std::wstring WindowsPlatform::GetInstallDirectory() { return ExtractDirectory(Ge
 // A library loaded by full path finds its own dependencies beside itself first and
 // then in the folder above: a Java runtime's jvm.dll lies in bin\server (or
 // jre\bin\client, and so on), and the runtime ships the DLLs it imports, such as
-// its C runtime, in bin (jre\bin). The system folders come after them, and neither
-// the executable's folder nor the current directory is searched.
+// its C runtime, in bin (jre\bin). The system folders and then PATH come after them;
+// neither the executable's folder nor the current directory is searched.
+// The altered search takes backslashes only; a runtime folder may be configured
+// with slashes.
 ModuleHandle WindowsPlatform::OpenLibrary(const std::wstring& path) {
-  if (!IsFullPath(path)) return LoadLibraryW(path.c_str());
-  DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(path)));
-  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  std::wstring library = ToBackslashes(path);
+  if (!IsFullPath(library)) return LoadLibraryW(library.c_str());
+  DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(library)));
+  return LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 bool WindowsPlatform::CloseLibrary(ModuleHandle module) {

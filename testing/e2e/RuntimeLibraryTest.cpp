@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,21 @@ namespace {
 
 const char kMainOnly[] = "classes=lv/demo/Main\n";
 
-std::string Config(const PackageRun& run) {
+std::string Config(const PackageRun& run, const std::string& runtime = "$APPDIR\\runtime") {
   return "[Application]\n"
          "app.mainjar=demo.jar\n"
          "app.mainclass=lv.demo.Main\n"
-         "app.runtime=$APPDIR\\runtime\n"
+         "app.runtime=" + runtime + "\n"
          "app.identifier=" + run.Identifier() + "\n";
+}
+
+// The runtime folder as a packager may write it: a full path with slashes.
+std::string WithSlashes(const std::wstring& folder) {
+  std::string text = stubrun::Utf8(folder);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
 }
 
 std::wstring Built(const char* path) {
@@ -61,37 +71,74 @@ class ScopedVariable {
   std::wstring old;
 };
 
+// A DLL of this process's system folder replaced for the life of the object, and put
+// back afterwards. A 32-bit process sees the 32-bit system folder there (SysWOW64),
+// which is also where its loader looks.
+class SystemFolderCopy {
+ public:
+  SystemFolderCopy(const std::wstring& from, const wchar_t* name) : path(SystemFolder() + name), saved(path + L".saved") {
+    // An earlier run that ended early left the original saved: keep that one.
+    ::MoveFileExW(path.c_str(), saved.c_str(), 0);
+    copied = ::CopyFileW(from.c_str(), path.c_str(), FALSE) != FALSE;
+  }
+  ~SystemFolderCopy() {
+    ::DeleteFileW(path.c_str());
+    ::MoveFileExW(saved.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  SystemFolderCopy(const SystemFolderCopy&) = delete;
+  SystemFolderCopy& operator=(const SystemFolderCopy&) = delete;
+
+  bool Copied() const { return copied; }
+
+ private:
+  static std::wstring SystemFolder() {
+    wchar_t buffer[MAX_PATH] = {};
+    UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
+    return std::wstring(buffer, length < MAX_PATH ? length : 0) + L"\\";
+  }
+
+  std::wstring path;
+  std::wstring saved;
+  bool copied = false;
+};
+
 // The runtime's jvm.dll imports vcruntime140.dll, which the runtime ships in the
 // folder above the JVM library's own. Wine would take its built-in of that name;
 // these runs ask for native DLLs only (the build sets WINEDLLOVERRIDES for them,
 // since Wine reads it from the environment it was started with), so the launch
 // succeeds only when a copy is found, and the record says which. Copies beside the
-// program and in the app folder (the current directory while the JVM library
-// loads) must never be taken.
+// program, in the app folder (the current directory while the JVM library loads)
+// and in the system folder must never be taken.
 TEST(RuntimeLibraryTest, JvmLibraryFindsItsDependenciesInItsRuntime) {
   struct Layout {
     const wchar_t* jvmFolder;
     const wchar_t* binFolder;
-    bool planted;  // copies beside the program and in the app folder as well
+    bool planted;  // copies beside the program, in the app folder and in the system folder
+    bool slashes;  // the runtime configured as a full path written with slashes
   };
   const Layout kLayouts[] = {
-      {L"bin\\server", L"bin", false},
-      {L"bin\\server", L"bin", true},
-      {L"jre\\bin\\client", L"jre\\bin", true},
+      {L"bin\\server", L"bin", false, false},
+      {L"bin\\server", L"bin", true, false},
+      {L"jre\\bin\\client", L"jre\\bin", true, false},
+      {L"bin\\server", L"bin", false, true},
   };
   const std::wstring fixture = Built(QUENDRA_RUNTIME_FIXTURE_DLL);
   for (const Layout& layout : kLayouts) {
-    SCOPED_TRACE(stubrun::Utf8(layout.jvmFolder) + (layout.planted ? " with planted copies" : ""));
+    SCOPED_TRACE(stubrun::Utf8(layout.jvmFolder) + (layout.planted ? " with planted copies" : "") +
+                 (layout.slashes ? " with slashes" : ""));
     PackageRun run(L"runtime-dependency");
-    run.WriteConfig(Config(run));
+    run.WriteConfig(layout.slashes ? Config(run, WithSlashes(run.RuntimeDirectory())) : Config(run));
     std::wstring jvmFolder = run.RuntimeDirectory() + L"\\" + layout.jvmFolder;
     std::wstring binFolder = run.RuntimeDirectory() + L"\\" + layout.binFolder;
     stubrun::InstallStub(jvmFolder, kMainOnly);
     ASSERT_TRUE(Copy(Built(QUENDRA_DEPENDENT_STUB_DLL), jvmFolder, L"jvm.dll"));
     ASSERT_TRUE(Copy(fixture, binFolder, L"vcruntime140.dll"));
+    std::unique_ptr<SystemFolderCopy> system;
     if (layout.planted) {
       ASSERT_TRUE(Copy(fixture, run.Directory(), L"vcruntime140.dll"));
       ASSERT_TRUE(Copy(fixture, run.Directory() + L"\\app", L"vcruntime140.dll"));
+      system = std::make_unique<SystemFolderCopy>(fixture, L"vcruntime140.dll");
+      ASSERT_TRUE(system->Copied());
     }
     PackageRun::Result result = run.Launch(L"");
     EXPECT_EQ(0u, result.exitCode);
