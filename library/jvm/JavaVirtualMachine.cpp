@@ -27,8 +27,10 @@ void AddSystemProperties(const PackageSettings& settings, JvmOptionList& options
   options.AddOption(L"-Dapp.preferences.id", settings.appId);
 }
 
+// A heap of 0 MB is one that no JVM accepts: it would refuse to start at every
+// launch. Without heap options it chooses its own.
 void AddHeapOptions(const PackageSettings& settings, JvmOptionList& options) {
-  if (settings.hasMemorySize != 1) return;
+  if (settings.hasMemorySize != 1 || settings.memorySize == 0) return;
   std::wstring size = PlatformString(static_cast<uint32_t>(settings.memorySize)).toWString() + L"m";
   options.AddOption(L"-Xmx" + size, L"");
   options.AddOption(settings.memorySize <= 256 ? L"-Xms" + size : std::wstring(L"-Xms256m"), L"");

@@ -65,7 +65,7 @@ TEST(JavaVirtualMachineTest, HeapOptionsFollowTheMemorySize) {
       {1, 200, {"-Xmx200m", "-Xms200m"}},
       {1, 256, {"-Xmx256m", "-Xms256m"}},
       {1, 257, {"-Xmx257m", "-Xms256m"}},
-      {1, 0, {"-Xmx0m", "-Xms0m"}},
+      {1, 0, {}},
       {0, 512, {}},
   };
   for (const Case& c : kCases) {
