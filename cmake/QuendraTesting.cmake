@@ -37,8 +37,9 @@ else()
   set(QUENDRA_TEST_LABELS host)
 endif()
 
-# The helpers every test may use (scratch folders, the fake platform, crafted
-# images), included as "support/<name>.h".
+# The helpers every test may use (scratch folders and user profiles, the fake
+# platform, crafted images), included as "support/<name>.h"; the host's real JVM
+# there comes with the object library java_test_environment.
 add_library(test_support INTERFACE)
 target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/testing)
 

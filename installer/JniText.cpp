@@ -17,7 +17,7 @@ class PinnedChars {
   }
   PinnedChars(const PinnedChars&) = delete;
   PinnedChars& operator=(const PinnedChars&) = delete;
-  const jchar* Get() const { return chars; }
+  const jchar* get() const noexcept { return chars; }
 
  private:
   JNIEnv* env;
@@ -35,7 +35,7 @@ class LocalReference {
   }
   LocalReference(const LocalReference&) = delete;
   LocalReference& operator=(const LocalReference&) = delete;
-  jobject Get() const { return object; }
+  jobject get() const noexcept { return object; }
 
  private:
   JNIEnv* env;
@@ -51,9 +51,9 @@ bool JniStringToWide(JNIEnv* env, jstring text, std::wstring& copy) {
   // the search for the first NUL.
   const jsize length = env->GetStringLength(text);
   PinnedChars pinned(env, text);
-  if (pinned.Get() == nullptr) return false;
+  if (pinned.get() == nullptr) return false;
   if (length <= 0) return true;
-  const wchar_t* begin = reinterpret_cast<const wchar_t*>(pinned.Get());
+  const wchar_t* begin = reinterpret_cast<const wchar_t*>(pinned.get());
   copy.assign(begin, std::find(begin, begin + length, L'\0'));
   return true;
 }
@@ -65,7 +65,7 @@ bool JniStringArrayToList(JNIEnv* env, jobjectArray array, std::vector<std::wstr
   for (jsize index = 0; index < length; ++index) {
     LocalReference element(env, env->GetObjectArrayElement(array, index));
     std::wstring text;
-    if (!JniStringToWide(env, static_cast<jstring>(element.Get()), text)) return false;
+    if (!JniStringToWide(env, static_cast<jstring>(element.get()), text)) return false;
     list.push_back(std::move(text));
   }
   return true;

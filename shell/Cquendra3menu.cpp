@@ -15,11 +15,21 @@ class StorageMedium {
   StorageMedium() noexcept : medium{} {}
   StorageMedium(const StorageMedium&) = delete;
   StorageMedium& operator=(const StorageMedium&) = delete;
-  ~StorageMedium() {
-    if (medium.tymed != TYMED_NULL) ::ReleaseStgMedium(&medium);
-  }
-  STGMEDIUM* receive() noexcept { return &medium; }
+  ~StorageMedium() { reset(); }
+
   const STGMEDIUM& get() const noexcept { return medium; }
+
+  void reset() noexcept {
+    if (medium.tymed != TYMED_NULL) ::ReleaseStgMedium(&medium);
+    medium = STGMEDIUM{};
+  }
+
+  // For GetData, which fills in a new medium: releases the one held and gives the
+  // place for the new one.
+  STGMEDIUM* receive() noexcept {
+    reset();
+    return &medium;
+  }
 
  private:
   STGMEDIUM medium;
@@ -81,7 +91,7 @@ HRESULT Cquendra3menu::ReadSelection(IDataObject* data) {
   if (FAILED(data->GetData(&format, medium.receive()))) return E_INVALIDARG;
   if (medium.get().tymed != TYMED_HGLOBAL) return E_INVALIDARG;
   GlobalMemoryLock lock(medium.get().hGlobal);
-  if (lock.Data() == nullptr) return E_INVALIDARG;
+  if (lock.get() == nullptr) return E_INVALIDARG;
   return ReadDropList(static_cast<HDROP>(medium.get().hGlobal));
 }
 

@@ -14,7 +14,7 @@ class GlobalMemoryLock {
     if (data != nullptr) ::GlobalUnlock(memory);
   }
   // Null when the block could not be locked, as when it was discarded.
-  void* Data() const noexcept { return data; }
+  void* get() const noexcept { return data; }
 
  private:
   HGLOBAL memory;

@@ -10,6 +10,7 @@
 #include "ComReference.h"
 #include "Identifiers.h"
 #include "fixtures/TestSupport.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 
@@ -94,20 +95,16 @@ TEST_F(ResourcesTest, TypeLibraryDescribesTheCoclassAndItsDualInterface) {
   EXPECT_EQ(SYS_WIN64, attributes->syskind);
   library->ReleaseTLibAttr(attributes);
 
-  BSTR name = nullptr, help = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(library->GetDocumentation(-1, &name, &help, nullptr, nullptr));
-  EXPECT_EQ(std::wstring(L"quendra3shellLib"), name);
-  EXPECT_EQ(std::wstring(L"quendra3shell 1.0 Type Library"), help);
-  ::SysFreeString(name);
-  ::SysFreeString(help);
+  UniqueBstr name, help;
+  ASSERT_HRESULT_SUCCEEDED(library->GetDocumentation(-1, name.receive(), help.receive(), nullptr, nullptr));
+  EXPECT_EQ(std::wstring(L"quendra3shellLib"), name.get());
+  EXPECT_EQ(std::wstring(L"quendra3shell 1.0 Type Library"), help.get());
 
   ComReference<ITypeInfo> coclass;
   ASSERT_HRESULT_SUCCEEDED(library->GetTypeInfoOfGuid(kClsidQuendra3menu, coclass.receive()));
-  ASSERT_HRESULT_SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, &name, &help, nullptr, nullptr));
-  EXPECT_EQ(std::wstring(L"quendra3menu"), name);
-  EXPECT_EQ(std::wstring(L"quendra3menu Class"), help);
-  ::SysFreeString(name);
-  ::SysFreeString(help);
+  ASSERT_HRESULT_SUCCEEDED(coclass->GetDocumentation(MEMBERID_NIL, name.receive(), help.receive(), nullptr, nullptr));
+  EXPECT_EQ(std::wstring(L"quendra3menu"), name.get());
+  EXPECT_EQ(std::wstring(L"quendra3menu Class"), help.get());
   INT flags = 0;
   ASSERT_HRESULT_SUCCEEDED(coclass->GetImplTypeFlags(0, &flags));
   EXPECT_TRUE(flags & IMPLTYPEFLAG_FDEFAULT);
@@ -122,11 +119,10 @@ TEST_F(ResourcesTest, TypeLibraryDescribesTheCoclassAndItsDualInterface) {
   EXPECT_EQ(TKIND_DISPATCH, type->typekind);
   EXPECT_EQ(7, type->cFuncs);  // the methods of IDispatch, none of its own
   interfaceInfo->ReleaseTypeAttr(type);
-  ASSERT_HRESULT_SUCCEEDED(interfaceInfo->GetDocumentation(MEMBERID_NIL, &name, &help, nullptr, nullptr));
-  EXPECT_EQ(std::wstring(L"Iquendra3menu"), name);
-  EXPECT_EQ(std::wstring(L"Iquendra3menu Interface"), help);
-  ::SysFreeString(name);
-  ::SysFreeString(help);
+  ASSERT_HRESULT_SUCCEEDED(
+      interfaceInfo->GetDocumentation(MEMBERID_NIL, name.receive(), help.receive(), nullptr, nullptr));
+  EXPECT_EQ(std::wstring(L"Iquendra3menu"), name.get());
+  EXPECT_EQ(std::wstring(L"Iquendra3menu Interface"), help.get());
 }
 
 }  // namespace

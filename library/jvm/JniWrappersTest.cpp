@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "JavaTestEnvironment.h"
 #include "config/OrderedTable.h"
 #include "jvm/Exception.h"
 #include "jvm/JniClass.h"
 #include "jvm/JniStringArray.h"
+#include "support/JavaTestEnvironment.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "JavaTestEnvironment.h"
 #include "jvm/UserJvmOptionsBridge.h"
 #include "launch/AppPackage.h"
+#include "support/JavaTestEnvironment.h"
 #include "support/ScratchFolder.h"
 
 namespace {

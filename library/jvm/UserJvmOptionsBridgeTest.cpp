@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "JavaTestEnvironment.h"
 #include "jvm/UserJvmOptionsBridge.h"
 #include "launch/AppPackage.h"
+#include "support/JavaTestEnvironment.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "launch/MacroExpander.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowsHandles.h"
-#include "platform/WindowsPlatform.h"
+#include "platform/fixtures/RecordingPlatform.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -28,17 +28,6 @@ Pairs Entries(const OrderedTable& table) {
   for (const auto& entry : table) pairs.emplace_back(entry.key, entry.value);
   return pairs;
 }
-
-// The Windows platform with the executable placed by the test; everything else is
-// the system's: files, the roaming folder, the registry, the address space.
-class PackageFolderPlatform : public WindowsPlatform {
- public:
-  explicit PackageFolderPlatform(std::wstring executable) : executable(std::move(executable)) {}
-  std::wstring GetExecutablePath() override { return executable; }
-
- private:
-  std::wstring executable;
-};
 
 std::wstring RoamingFolder() {
   wchar_t buffer[MAX_PATH] = {};
@@ -62,8 +51,9 @@ class AppPackageWindowsTest : public testing::Test {
              std::to_wstring(serial++)),
         roaming(RoamingFolder()),
         userFolder(roaming + L"\\" + name),
-        platform(folder / L"quendra3.exe"),
-        preferences(L"com.Quendra." + name) {}
+        preferences(L"com.Quendra." + name) {
+    platform.executablePath = folder / L"quendra3.exe";
+  }
   ~AppPackageWindowsTest() override {
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(userFolder), ignored);
@@ -89,7 +79,7 @@ class AppPackageWindowsTest : public testing::Test {
   const std::wstring name;
   const std::wstring roaming;
   const std::wstring userFolder;
-  PackageFolderPlatform platform;
+  RecordingPlatform platform;
   MacroExpander macros;
   ScratchPreferences preferences;
 };

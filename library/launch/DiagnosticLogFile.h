@@ -3,15 +3,19 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <string>
+
+#include "platform/UniqueHandle.h"
 
 // The file access under the diagnostic log, per system.
 
-struct LogFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// A file of the C runtime, as OpenLogFile gives it.
+struct LogFileTraits {
+  using Handle = std::FILE*;
+  static Handle Null() { return nullptr; }
+  static void Close(Handle file) { std::fclose(file); }
 };
-using LogFile = std::unique_ptr<std::FILE, LogFileCloser>;
+using LogFile = UniqueHandle<LogFileTraits>;
 
 // The value of "USERPROFILE"; empty when it is not set.
 std::wstring UserProfileDirectory();

@@ -3,35 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "launch/StartLauncher.h"
 #include "platform/FileSystem.h"
-#include "platform/Platform.h"
 #include "platform/PlatformString.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetProfile(const std::wstring* profile) {
-#ifdef _WIN32
-  std::wstring assignment = L"USERPROFILE=" + (profile != nullptr ? *profile : std::wstring());
-  _wputenv(assignment.c_str());
-#else
-  if (profile == nullptr) {
-    unsetenv("USERPROFILE");
-  } else {
-    setenv("USERPROFILE", PlatformString::WideStringToMultibyteString(*profile).c_str(), 1);
-  }
-#endif
-}
 
 #ifdef _WIN32
 const std::string kLineEnd = "\r\n";
@@ -42,18 +27,17 @@ const std::string kLineEnd = "\n";
 // A user profile of its own for each test, written with backslashes on every system.
 class DiagnosticLogTest : public testing::Test {
  protected:
-  void SetUp() override { SetProfile(&profile); }
-  void TearDown() override { SetProfile(nullptr); }
-  void SwitchLoggingOn() { ASSERT_TRUE(WriteTextLines(logFile, {}, false)); }
+  void SwitchLoggingOn() { ASSERT_TRUE(scratch.SwitchLogOn()); }
   // The file as it lies on disk, line ends included.
   static std::string LogBytes(const fs::path& profileFolder) {
     std::ifstream file(profileFolder / ".tarsel" / "quendra3" / "packager.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
 
-  ScratchFolder folder;
+  ScratchProfile scratch;
+  const ScratchFolder& folder = scratch.folder;
   const std::wstring profile = folder.path;
-  const std::wstring logFile = profile + L"\\.tarsel\\quendra3\\packager.log";
+  const std::wstring logFile = scratch.logFile;
 };
 
 // "YYYY-MM-DD hh:mm:ss " then the rest; false when the line does not start so.
@@ -101,7 +85,7 @@ TEST_F(DiagnosticLogTest, WithoutTheFileNothingIsCreated) {
 
 TEST_F(DiagnosticLogTest, WithoutAProfileLoggingIsOff) {
   SwitchLoggingOn();
-  SetProfile(nullptr);
+  SetUserProfileVariable(nullptr);
   EXPECT_EQ("", DiagnosticLog::GetLogFileName());
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
   EXPECT_TRUE(ReadTextLines(logFile).empty());
@@ -140,7 +124,7 @@ TEST_F(DiagnosticLogTest, NonAsciiProfileAndArgumentAreUtf8OnDisk) {
   std::wstring latvian = profile + L"\\J\u0101nis";
   ASSERT_TRUE(CreateDirectoryPath(latvian + L"\\.tarsel\\quendra3"));
   ASSERT_TRUE(WriteTextLines(latvian + L"\\.tarsel\\quendra3\\packager.log", {}, false));
-  SetProfile(&latvian);
+  SetUserProfileVariable(&latvian);
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 4u, (L"pen " + supplementary).c_str());
   std::string log = LogBytes(folder.native / fs::u8path("J\xC4\x81nis"));
   ASSERT_GE(log.size(), 20u) << log;
@@ -151,27 +135,6 @@ TEST_F(DiagnosticLogTest, FolderWithoutTheFileStaysEmpty) {
   ASSERT_TRUE(CreateDirectoryPath(profile + L"\\.tarsel\\quendra3"));
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
   EXPECT_TRUE(fs::is_empty(folder.native / ".tarsel" / "quendra3"));
-}
-
-// The argument loop of the launch writes one line per argument, the program included.
-TEST_F(DiagnosticLogTest, LauncherFlagsLogEveryArgument) {
-  SwitchLoggingOn();
-  const wchar_t* arguments[] = {L"C:\\Quendra\\quendra3.exe", L"-Xapp:child", L"100% J\u0101nis.edoc"};
-  Platform& platform = Platform::GetInstance();
-  AppCDSMode mode = platform.GetAppCDSMode();
-  EXPECT_FALSE(ReadLauncherFlags(platform, 3, arguments));
-  platform.SetAppCDSMode(mode);
-  std::vector<std::string> messages;
-  for (const std::wstring& line : ReadTextLines(logFile)) {
-    std::string rest;
-    std::string narrow = PlatformString::WideStringToMultibyteString(line);
-    EXPECT_TRUE(SplitTimeStamp(narrow, rest)) << narrow;
-    messages.push_back(rest);
-  }
-  std::vector<std::string> expected = {"start_launcher() [95] main: [0] C:\\Quendra\\quendra3.exe",
-                                       "start_launcher() [95] main: [1] -Xapp:child",
-                                       "start_launcher() [95] main: [2] 100% J\xC4\x81nis.edoc"};
-  EXPECT_EQ(expected, messages);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
@@ -42,6 +44,21 @@ TEST(StartLauncherTest, NoArgumentsChangeNothing) {
   EXPECT_TRUE(ReadLauncherFlags(platform, 0, nullptr));
   EXPECT_EQ(AppCDSMode::On, platform.GetAppCDSMode());
   platform.SetAppCDSMode(AppCDSMode::Undetermined);
+}
+
+// The argument loop of the launch writes one line per argument, the program included.
+TEST(StartLauncherTest, LauncherFlagsLogEveryArgument) {
+  ScratchProfile profile;
+  ASSERT_TRUE(profile.SwitchLogOn());
+  const wchar_t* arguments[] = {L"C:\\Quendra\\quendra3.exe", L"-Xapp:child", L"100% J\u0101nis.edoc"};
+  Platform& platform = Platform::GetInstance();
+  AppCDSMode mode = platform.GetAppCDSMode();
+  EXPECT_FALSE(ReadLauncherFlags(platform, 3, arguments));
+  platform.SetAppCDSMode(mode);
+  std::vector<std::wstring> expected = {L"start_launcher() [95] main: [0] C:\\Quendra\\quendra3.exe",
+                                        L"start_launcher() [95] main: [1] -Xapp:child",
+                                        L"start_launcher() [95] main: [2] 100% J\u0101nis.edoc"};
+  EXPECT_EQ(expected, profile.LogMessages());
 }
 
 }  // namespace

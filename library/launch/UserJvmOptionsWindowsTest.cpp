@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,37 +12,11 @@
 #include "platform/PlatformString.h"
 #include "platform/WindowsHandles.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
 const std::vector<std::wstring> kOldFile = {L"[JVMUserOverrideOptions]", L"-Xmx=1g"};
-
-// The diagnostic log of a profile of the test's own, switched on.
-class LoggingProfile {
- public:
-  LoggingProfile() : profile(folder / L"profile"), logFile(profile + L"\\.tarsel\\quendra3\\packager.log") {
-    const wchar_t* old = _wgetenv(L"USERPROFILE");
-    oldProfile = old != nullptr ? old : L"";
-    _wputenv((L"USERPROFILE=" + profile).c_str());
-    WriteTextLines(logFile, {}, false);
-  }
-  ~LoggingProfile() { _wputenv((L"USERPROFILE=" + oldProfile).c_str()); }
-  LoggingProfile(const LoggingProfile&) = delete;
-  LoggingProfile& operator=(const LoggingProfile&) = delete;
-
-  // The messages of the log, without their time stamps.
-  std::vector<std::wstring> Messages() const {
-    std::vector<std::wstring> messages;
-    for (const std::wstring& line : ReadTextLines(logFile)) messages.push_back(line.substr(20));
-    return messages;
-  }
-
- private:
-  ScratchFolder folder;
-  std::wstring profile;
-  std::wstring logFile;
-  std::wstring oldProfile;
-};
 
 // The system error of the logged line: its number, and whether the system's text
 // for that number follows it.
@@ -87,7 +60,8 @@ TEST(UserJvmOptionsWindowsTest, UnreplaceableUserFileIsLoggedAndKeptWhole) {
     if (obstacle.oldFile) {
       ASSERT_TRUE(WriteTextLines(userFile, kOldFile, true));
     }
-    LoggingProfile profile;
+    ScratchProfile profile;
+    ASSERT_TRUE(profile.SwitchLogOn());
     MacroExpander macros;
     AppPackage package(Platform::GetInstance(), macros);
     package.userConfigFileName = userFile;
@@ -105,7 +79,7 @@ TEST(UserJvmOptionsWindowsTest, UnreplaceableUserFileIsLoggedAndKeptWhole) {
     std::wstring value;
     EXPECT_TRUE(package.CopyUserJvmOptions().GetValue(L"-Xmx", value));
     EXPECT_EQ(L"4g", value);
-    std::vector<std::wstring> messages = profile.Messages();
+    std::vector<std::wstring> messages = profile.LogMessages();
     ASSERT_EQ(1u, messages.size());
     unsigned long code = 0;
     EXPECT_TRUE(SystemErrorOf(messages[0], L"WriteUserJvmOptionOverrides() [85] cannot replace " + userFile +

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+#include <oleauto.h>
+
 #include "platform/UniqueHandle.h"
 
 // Kernel objects whose "none" is null: processes, threads, jobs, file mappings.
@@ -113,5 +116,22 @@ struct GlobalMemoryTraits {
   static void Close(Handle memory) { ::GlobalFree(memory); }
 };
 using UniqueGlobalMemory = UniqueHandle<GlobalMemoryTraits>;
+
+// Texts that COM allocated for the caller, such as the folder path of
+// SHGetKnownFolderPath.
+struct CoTaskTextTraits {
+  using Handle = wchar_t*;
+  static Handle Null() { return nullptr; }
+  static void Close(Handle text) { ::CoTaskMemFree(text); }
+};
+using UniqueCoTaskText = UniqueHandle<CoTaskTextTraits>;
+
+// Automation strings handed to the caller, such as the names a type library gives.
+struct BstrTraits {
+  using Handle = BSTR;
+  static Handle Null() { return nullptr; }
+  static void Close(Handle text) { ::SysFreeString(text); }
+};
+using UniqueBstr = UniqueHandle<BstrTraits>;
 
 #endif

@@ -77,10 +77,9 @@ TEST(WindowsPlatformTest, RoamingDataDirectoryIsTheUsersAppDataFolder) {
   ASSERT_FALSE(roaming.empty());
   EXPECT_NE(L'\\', roaming.back());
   EXPECT_TRUE(DirectoryExists(roaming));
-  PWSTR known = nullptr;
-  ASSERT_EQ(S_OK, SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known));
-  EXPECT_EQ(std::wstring(known), roaming);
-  CoTaskMemFree(known);
+  UniqueCoTaskText known;
+  ASSERT_EQ(S_OK, SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, known.receive()));
+  EXPECT_EQ(std::wstring(known.get()), roaming);
 }
 
 TEST(WindowsPlatformTest, RuntimeJvmLibraryPrefersJreFolderAndClient) {

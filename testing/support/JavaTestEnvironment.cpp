@@ -1,4 +1,4 @@
-#include "JavaTestEnvironment.h"
+#include "support/JavaTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
