@@ -1,5 +1,7 @@
 #include "ManualBlocks.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,25 @@ std::vector<ManualBlock> ReadTaggedBlocks() {
   std::vector<ManualBlock> blocks;
   for (const std::string& file : ManualFiles()) CollectBlocks(file, blocks);
   return blocks;
+}
+
+const std::vector<ManualBlock>& TaggedBlocks() {
+  static const std::vector<ManualBlock> blocks = ReadTaggedBlocks();
+  return blocks;
+}
+
+const ManualBlock* FindBlock(const std::string& kind, const std::string& name) {
+  const ManualBlock* found = nullptr;
+  int count = 0;
+  for (const ManualBlock& block : TaggedBlocks()) {
+    auto value = block.attributes.find(kind);
+    if (value == block.attributes.end() || value->second != name) continue;
+    found = &block;
+    ++count;
+  }
+  if (count == 1) return found;
+  ADD_FAILURE() << "the manual needs exactly one block " << kind << "=" << name;
+  return nullptr;
 }
 
 std::vector<ManualTable> ReadCheckedTables(const std::string& name) {

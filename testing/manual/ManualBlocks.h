@@ -33,6 +33,13 @@ std::string ReadSourceFile(const std::string& relativePath);
 // Every tagged block of every docs/*.md file, files in name order.
 std::vector<ManualBlock> ReadTaggedBlocks();
 
+// The same, read once for the whole test program.
+const std::vector<ManualBlock>& TaggedBlocks();
+
+// The one tagged block of that kind and name; null, and a failure of the running
+// test, when there is none or several.
+const ManualBlock* FindBlock(const std::string& kind, const std::string& name);
+
 // Every table that follows the marker <!-- checked: NAME -->, in any docs/*.md file.
 std::vector<ManualTable> ReadCheckedTables(const std::string& name);
 

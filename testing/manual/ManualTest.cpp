@@ -242,26 +242,6 @@ const std::vector<LogClaim> kLogs = {
     {"explorer-sign", {L"C:\\Program Files (x86)\\Quendra 3\\quendra3.exe", L"-signpdf", L"C:\\Docs\\Līgums.pdf"}},
 };
 
-const std::vector<ManualBlock>& Blocks() {
-  static const std::vector<ManualBlock> blocks = ReadTaggedBlocks();
-  return blocks;
-}
-
-// The one block of that kind and name; the test fails when there is none or several.
-const ManualBlock* FindBlock(const std::string& kind, const std::string& name) {
-  const ManualBlock* found = nullptr;
-  int count = 0;
-  for (const ManualBlock& block : Blocks()) {
-    auto value = block.attributes.find(kind);
-    if (value == block.attributes.end() || value->second != name) continue;
-    found = &block;
-    ++count;
-  }
-  if (count == 1) return found;
-  ADD_FAILURE() << "the manual needs exactly one block " << kind << "=" << name;
-  return nullptr;
-}
-
 std::string ExampleText(const std::string& name) {
   const ManualBlock* block = FindBlock("example", name);
   return block != nullptr ? block->text : std::string();
@@ -310,7 +290,7 @@ TEST(ManualTest, EveryTaggedBlockIsCheckedAndEveryCheckedBlockIsThere) {
   expected["layout"].insert("demo");
 
   std::map<std::string, std::multiset<std::string>> found;
-  for (const ManualBlock& block : Blocks()) {
+  for (const ManualBlock& block : TaggedBlocks()) {
     SCOPED_TRACE(block.Where());
     int kinds = 0;
     for (const auto& attribute : block.attributes) {
@@ -406,7 +386,7 @@ std::vector<std::string> DemoPackageFiles() {
 }
 
 TEST(ManualTest, ThePackageExampleIsTheDemo) {
-  for (const ManualBlock& block : Blocks()) {
+  for (const ManualBlock& block : TaggedBlocks()) {
     auto file = block.attributes.find("file");
     if (file == block.attributes.end()) continue;
     EXPECT_EQ(ReadSourceFile(file->second), block.text) << block.Where() << " differs from " << file->second;

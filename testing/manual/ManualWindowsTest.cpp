@@ -24,22 +24,6 @@ using testing::ElementsAreArray;
 
 const size_t kStampLength = 20;  // "YYYY-MM-DD hh:mm:ss "
 
-// The one block of that kind and name; the test fails when there is none or several.
-const ManualBlock* FindBlock(const std::string& kind, const std::string& name) {
-  static const std::vector<ManualBlock> blocks = ReadTaggedBlocks();
-  const ManualBlock* found = nullptr;
-  int count = 0;
-  for (const ManualBlock& block : blocks) {
-    auto value = block.attributes.find(kind);
-    if (value == block.attributes.end() || value->second != name) continue;
-    found = &block;
-    ++count;
-  }
-  if (count == 1) return found;
-  ADD_FAILURE() << "the manual needs exactly one block " << kind << "=" << name;
-  return nullptr;
-}
-
 std::string Config(const PackageRun& run) {
   return "[Application]\n"
          "app.mainjar=demo.jar\n"
