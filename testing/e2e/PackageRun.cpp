@@ -80,17 +80,29 @@ void ReadBoxes(const std::wstring& tracePath, long long offset, PackageRun::Resu
   }
 }
 
-// The current environment with the relay trace switched on.
-std::wstring TracingEnvironment() {
+const size_t kLogStampLength = 20;  // "YYYY-MM-DD hh:mm:ss "
+
+bool Names(const wchar_t* entry, const wchar_t* variable) {
+  size_t length = wcslen(variable);
+  return _wcsnicmp(entry, variable, length) == 0 && entry[length] == L'=';
+}
+
+// The current environment with the relay trace switched on and, when `profile` is
+// not empty, USERPROFILE naming it.
+std::wstring TracingEnvironment(const std::wstring& profile) {
   std::wstring block;
   wchar_t* strings = ::GetEnvironmentStringsW();
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
-    if (_wcsnicmp(entry, L"WINEDEBUG=", 10) != 0) block += std::wstring(entry) + L'\0';
+    if (Names(entry, L"WINEDEBUG") || (!profile.empty() && Names(entry, L"USERPROFILE"))) continue;
+    block += std::wstring(entry) + L'\0';
   }
   ::FreeEnvironmentStringsW(strings);
   block += std::wstring(L"WINEDEBUG=-all,+relay") + L'\0';
+  if (!profile.empty()) block += L"USERPROFILE=" + profile + L'\0';
   return block + L'\0';
 }
+
+std::wstring LogFileIn(const std::wstring& profile) { return profile + L"\\.tarsel\\quendra3\\packager.log"; }
 
 void EnableRelayOfMessageBoxes() {
   UniqueRegistryKey key;
@@ -117,6 +129,14 @@ std::wstring PackageRun::UserDirectory() const {
   return RoamingDirectory() + L"\\" + stubrun::Wide(identifier);
 }
 
+std::string PackageRun::MinimalConfig(const std::string& runtime) const {
+  return "[Application]\n"
+         "app.mainjar=demo.jar\n"
+         "app.mainclass=lv.demo.Main\n"
+         "app.runtime=" + runtime + "\n"
+         "app.identifier=" + identifier + "\n";
+}
+
 void PackageRun::WriteConfig(const std::string& text, const std::wstring& fileName) {
   stubrun::WriteUtf8File(directory + L"\\app\\" + fileName, text);
 }
@@ -138,7 +158,7 @@ PackageRun::Result PackageRun::Launch(const std::wstring& arguments, unsigned lo
   startup.cb = sizeof startup;
   std::wstring program = directory + L"\\quendra3.exe";
   std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-  std::wstring environment = TracingEnvironment();
+  std::wstring environment = TracingEnvironment(profileDirectory);
   PROCESS_INFORMATION started = {};
   Result result;
   BOOL created = ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
@@ -164,4 +184,22 @@ std::vector<std::string> PackageRun::Lines(const std::string& prefix) const {
 
 void PackageRun::ClearRecord() {
   ::DeleteFileW((recordDirectory + L"\\jvmstub.log").c_str());
+}
+
+void PackageRun::SwitchLogOn() {
+  profileDirectory = directory + L"\\profile";
+  ::SHCreateDirectoryExW(nullptr, (profileDirectory + L"\\.tarsel\\quendra3").c_str(), nullptr);
+  stubrun::WriteUtf8File(LogFileIn(profileDirectory), "");
+}
+
+std::vector<std::string> PackageRun::LogLines() const {
+  std::ifstream in(LogFileIn(profileDirectory).c_str(), std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string LogMessage(const std::string& line) {
+  size_t end = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+  return end > kLogStampLength ? line.substr(kLogStampLength, end - kLogStampLength) : std::string();
 }

@@ -27,6 +27,9 @@ class PackageRun {
   // The user's roaming folder of this application.
   std::wstring UserDirectory() const;
 
+  // The smallest sectioned configuration that starts lv.demo.Main from demo.jar, with
+  // the run's identifier and the runtime folder `runtime` (the run's own by default).
+  std::string MinimalConfig(const std::string& runtime = "$APPDIR\\runtime") const;
   void WriteConfig(const std::string& text, const std::wstring& fileName = L"quendra3.cfg");
   void InstallStub(const std::string& stubConfig);
   void InstallStubIn(const std::wstring& runtime, const std::string& stubConfig);
@@ -39,10 +42,21 @@ class PackageRun {
   std::vector<std::string> Lines(const std::string& prefix) const;
   void ClearRecord();
 
+  // Switches the diagnostic log on for the launches that follow: a profile folder of
+  // the run's own holds the empty log file, and Launch names it in USERPROFILE.
+  void SwitchLogOn();
+  // The lines of that log as they were written, each with its time stamp in front
+  // and its line end ("\r" left at the end once "\n" is split off).
+  std::vector<std::string> LogLines() const;
+
  private:
   std::wstring directory;
   std::string identifier;
   std::wstring recordDirectory;
+  std::wstring profileDirectory;  // empty: the launched program gets this process's
 };
+
+// A log line past its time stamp "YYYY-MM-DD hh:mm:ss ", without its line end.
+std::string LogMessage(const std::string& line);
 
 #endif

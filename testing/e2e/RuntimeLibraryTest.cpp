@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,14 +21,6 @@ using testing::IsEmpty;
 namespace {
 
 const char kMainOnly[] = "classes=lv/demo/Main\n";
-
-std::string Config(const PackageRun& run, const std::string& runtime = "$APPDIR\\runtime") {
-  return "[Application]\n"
-         "app.mainjar=demo.jar\n"
-         "app.mainclass=lv.demo.Main\n"
-         "app.runtime=" + runtime + "\n"
-         "app.identifier=" + run.Identifier() + "\n";
-}
 
 // The runtime folder as a packager may write it: a full path with slashes.
 std::string WithSlashes(const std::wstring& folder) {
@@ -48,28 +39,6 @@ bool Copy(const std::wstring& from, const std::wstring& folder, const wchar_t* n
   ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   return ::CopyFileW(from.c_str(), (folder + L"\\" + name).c_str(), FALSE) != FALSE;
 }
-
-std::wstring Variable(const wchar_t* name) {
-  wchar_t buffer[4096] = {};
-  DWORD length = ::GetEnvironmentVariableW(name, buffer, 4096);
-  return std::wstring(buffer, length < 4096 ? length : 0);
-}
-
-// An environment variable of this process, and so of the programs it starts, for the
-// life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name(name), old(Variable(name)) {
-    ::SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { ::SetEnvironmentVariableW(name, old.empty() ? nullptr : old.c_str()); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const wchar_t* name;
-  std::wstring old;
-};
 
 // A DLL of this process's system folder replaced for the life of the object, and put
 // back afterwards. A 32-bit process sees the 32-bit system folder there (SysWOW64),
@@ -127,7 +96,7 @@ TEST(RuntimeLibraryTest, JvmLibraryFindsItsDependenciesInItsRuntime) {
     SCOPED_TRACE(stubrun::Utf8(layout.jvmFolder) + (layout.planted ? " with planted copies" : "") +
                  (layout.slashes ? " with slashes" : ""));
     PackageRun run(L"runtime-dependency");
-    run.WriteConfig(layout.slashes ? Config(run, WithSlashes(run.RuntimeDirectory())) : Config(run));
+    run.WriteConfig(layout.slashes ? run.MinimalConfig(WithSlashes(run.RuntimeDirectory())) : run.MinimalConfig());
     std::wstring jvmFolder = run.RuntimeDirectory() + L"\\" + layout.jvmFolder;
     std::wstring binFolder = run.RuntimeDirectory() + L"\\" + layout.binFolder;
     stubrun::InstallStub(jvmFolder, kMainOnly);
@@ -149,26 +118,6 @@ TEST(RuntimeLibraryTest, JvmLibraryFindsItsDependenciesInItsRuntime) {
   }
 }
 
-// A profile of its own for the launched program, with the diagnostic log on.
-std::wstring ProfileWithLog(const PackageRun& run) {
-  std::wstring profile = run.Directory() + L"\\profile";
-  std::wstring folder = profile + L"\\.tarsel\\quendra3";
-  ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-  stubrun::WriteUtf8File(folder + L"\\packager.log", "");
-  return profile;
-}
-
-std::vector<std::string> LogMessages(const std::wstring& profile) {
-  std::ifstream in((profile + L"\\.tarsel\\quendra3\\packager.log").c_str(), std::ios::binary);
-  std::vector<std::string> messages;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // Past the time stamp "YYYY-MM-DD hh:mm:ss ".
-    if (line.size() > 20) messages.push_back(line.substr(20));
-  }
-  return messages;
-}
-
 // A failure that is none of the launcher's own still ends the launch with the generic
 // launch message and exit code 1, and the log says what was caught. In a 32-bit
 // process it is the real thing: a damaged runtime whose jvm.dll has an import table
@@ -178,25 +127,23 @@ std::vector<std::string> LogMessages(const std::wstring& profile) {
 // stand-in into the launcher in a 32-bit process: each DLL has its own unwinder).
 TEST(RuntimeLibraryTest, UnforeseenFailureIsShownAndLogged) {
   PackageRun run(L"unforeseen");
-  run.WriteConfig(Config(run));
+  run.WriteConfig(run.MinimalConfig());
   run.InstallStub("classes=lv/demo/Main\nmain.fail=bad_alloc\n");
   if (sizeof(void*) == 4) {
     ASSERT_TRUE(stubrun::WriteBytesFile(run.RuntimeDirectory() + L"\\bin\\server\\jvm.dll",
                                         craftedpe::RepeatedLongestName(96u << 20)));
   }
-  std::wstring profile = ProfileWithLog(run);
-  PackageRun::Result result;
-  {
-    ScopedVariable userProfile(L"USERPROFILE", profile);
-    // Filling 2 GB takes its time on a slow machine.
-    result = run.Launch(L"", 240000);
-  }
+  run.SwitchLogOn();
+  // Filling 2 GB takes its time on a slow machine.
+  PackageRun::Result result = run.Launch(L"", 240000);
   EXPECT_EQ(1u, result.exitCode);
   EXPECT_THAT(result.messages, ElementsAre("Failed to launch JVM\n"));
   if (sizeof(void*) == 8) {
     EXPECT_THAT(run.Lines("main "), ElementsAre("lv/demo/Main argc=0", "fails with std::bad_alloc"));
   }
-  EXPECT_THAT(LogMessages(profile), testing::Contains("start_launcher() [134] failed: std::bad_alloc"));
+  std::vector<std::string> messages;
+  for (const std::string& line : run.LogLines()) messages.push_back(LogMessage(line));
+  EXPECT_THAT(messages, testing::Contains("start_launcher() [134] failed: std::bad_alloc"));
 }
 
 }  // namespace

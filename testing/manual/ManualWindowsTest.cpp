@@ -2,13 +2,10 @@
 // quendra3.exe itself and the diagnostic log of whole starts, made by this tree's
 // quendra3.exe, lumapack.dll and JVM stand-in.
 #include <windows.h>
-#include <shlobj.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,16 +19,6 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-const size_t kStampLength = 20;  // "YYYY-MM-DD hh:mm:ss "
-
-std::string Config(const PackageRun& run) {
-  return "[Application]\n"
-         "app.mainjar=demo.jar\n"
-         "app.mainclass=lv.demo.Main\n"
-         "app.runtime=$APPDIR\\runtime\n"
-         "app.identifier=" + run.Identifier() + "\n";
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -39,45 +26,18 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// The log of one start, switched on in a profile folder of the run's own: the lines
-// after their time stamps, with the manual's install folder in place of the run's.
-// Every line must end with CR LF.
-class StartLog {
- public:
-  explicit StartLog(const PackageRun& run) : run(run), profile(run.Directory() + L"\\profile") {
-    ::SHCreateDirectoryExW(nullptr, (profile + L"\\.tarsel\\quendra3").c_str(), nullptr);
-    stubrun::WriteUtf8File(LogFile(), "");
+// The run's log: the messages after their time stamps, with the manual's install
+// folder in place of the run's. Every line must end with CR LF.
+std::vector<std::string> LogOf(const PackageRun& run) {
+  std::string install = stubrun::Utf8(run.Directory());
+  std::string manual = stubrun::Utf8(kManualInstallFolder);
+  std::vector<std::string> messages;
+  for (const std::string& line : run.LogLines()) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << "not ended by CR LF: " << line;
+    messages.push_back(ReplaceAll(LogMessage(line), install, manual));
   }
-
-  // Starts the run's program with its profile here, so that it writes this log.
-  PackageRun::Result Launch(PackageRun& started, const std::wstring& arguments) {
-    wchar_t old[MAX_PATH * 2] = {};
-    DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", old, MAX_PATH * 2);
-    ::SetEnvironmentVariableW(L"USERPROFILE", profile.c_str());
-    PackageRun::Result result = started.Launch(arguments);
-    ::SetEnvironmentVariableW(L"USERPROFILE", length > 0 && length < MAX_PATH * 2 ? old : nullptr);
-    return result;
-  }
-
-  std::vector<std::string> Lines() const {
-    std::ifstream in(LogFile().c_str(), std::ios::binary);
-    std::vector<std::string> lines;
-    std::string install = stubrun::Utf8(run.Directory());
-    std::string manual = stubrun::Utf8(kManualInstallFolder);
-    for (std::string line; std::getline(in, line);) {
-      EXPECT_TRUE(!line.empty() && line.back() == '\r') << "not ended by CR LF: " << line;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(ReplaceAll(line.substr(std::min(kStampLength, line.size())), install, manual));
-    }
-    return lines;
-  }
-
- private:
-  std::wstring LogFile() const { return profile + L"\\.tarsel\\quendra3\\packager.log"; }
-
-  const PackageRun& run;
-  std::wstring profile;
-};
+  return messages;
+}
 
 // Shown when lumapack.dll is not beside the program, with the program's file name as
 // the caption.
@@ -98,15 +58,15 @@ TEST(ManualWindowsTest, LogExampleIsWhatTheStartWrites) {
   const ManualBlock* block = FindBlock("log", "explorer-sign");
   ASSERT_NE(nullptr, block);
   PackageRun run(L"manual-log");
-  run.WriteConfig(Config(run));
+  run.WriteConfig(run.MinimalConfig());
   run.InstallStub("classes=lv/demo/Main\n");
-  StartLog log(run);
-  PackageRun::Result result = log.Launch(run, L"-signpdf \"C:\\Docs\\L\u012Bgums.pdf\"");
+  run.SwitchLogOn();
+  PackageRun::Result result = run.Launch(L"-signpdf \"C:\\Docs\\L\u012Bgums.pdf\"");
   EXPECT_EQ(0u, result.exitCode);
   EXPECT_THAT(result.messages, testing::IsEmpty());
   std::vector<std::string> shown;
-  for (const std::string& line : block->Lines()) shown.push_back(line.substr(std::min(kStampLength, line.size())));
-  EXPECT_THAT(log.Lines(), ElementsAreArray(shown)) << block->Where();
+  for (const std::string& line : block->Lines()) shown.push_back(LogMessage(line));
+  EXPECT_THAT(LogOf(run), ElementsAreArray(shown)) << block->Where();
 }
 
 // Each line of a successful start and, where the stand-in can throw into the
@@ -126,11 +86,11 @@ TEST(ManualWindowsTest, LogTableDescribesTheLinesOfAStart) {
   std::vector<std::string> written;
   for (const std::string& stub : stubs) {
     PackageRun run(L"manual-log-table");
-    run.WriteConfig(Config(run));
+    run.WriteConfig(run.MinimalConfig());
     run.InstallStub(stub);
-    StartLog log(run);
-    log.Launch(run, L"-sign");
-    std::vector<std::string> lines = log.Lines();
+    run.SwitchLogOn();
+    run.Launch(L"-sign");
+    std::vector<std::string> lines = LogOf(run);
     written.insert(written.end(), lines.begin(), lines.end());
   }
   EXPECT_THAT(written, testing::Contains(testing::HasSubstr("[439] appargs size: 1")));
