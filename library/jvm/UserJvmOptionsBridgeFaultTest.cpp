@@ -5,17 +5,18 @@
 // allocation failing inside the call would. (The checked VM accepts only the
 // thread's own environment pointer, so the table is swapped, not the pointer.)
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "jvm/JniLocalRef.h"
 #include "jvm/UserJvmOptionsBridge.h"
 #include "launch/AppPackage.h"
+#include "platform/PlatformString.h"
 #include "support/JavaTestEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
@@ -40,26 +41,6 @@ class FaultyTable {
 };
 
 [[noreturn]] void Fail() { throw std::bad_alloc(); }
-
-// A profile of the test's own with the diagnostic log switched on.
-class LoggingProfile {
- public:
-  LoggingProfile() {
-    folder.Write(L".tarsel\\quendra3\\packager.log");
-    setenv("USERPROFILE", folder.native.c_str(), 1);
-  }
-  ~LoggingProfile() { unsetenv("USERPROFILE"); }
-
-  // The messages of the log, without their time stamps.
-  std::vector<std::string> Messages() const {
-    std::ifstream in(folder.Native(L".tarsel\\quendra3\\packager.log"));
-    std::vector<std::string> messages;
-    for (std::string line; std::getline(in, line);) messages.push_back(line.substr(20));
-    return messages;
-  }
-
-  ScratchFolder folder;
-};
 
 struct Call {
   const char* method;
@@ -125,28 +106,26 @@ TEST(UserJvmOptionsBridgeFaultTest, NothingThrownLeavesTheExports) {
   package.userJvmOptionDefaults.Append(L"-Xmx", L"256m");
   package.userJvmOptionOverrides.Clear();
   package.MergeUserJvmOptions();
-  jstring key = env->NewStringUTF("-Xmx");
-  jclass stringClass = env->FindClass("java/lang/String");
-  jobjectArray keys = env->NewObjectArray(1, stringClass, key);
-  ASSERT_NE(nullptr, keys);
+  JniLocalRef key(env, env->NewStringUTF("-Xmx"));
+  JniLocalRef stringClass(env, env->FindClass("java/lang/String"));
+  JniLocalRef keys(env, env->NewObjectArray(1, static_cast<jclass>(stringClass.get()), key.get()));
+  ASSERT_NE(nullptr, keys.get());
   for (const Call& call : kCalls) {
     SCOPED_TRACE(call.method);
-    LoggingProfile profile;
+    ScratchProfile profile;
+    ASSERT_TRUE(profile.SwitchLogOn());
     bool nothing = false;
     {
       FaultyTable faulty(env);
       call.inject(faulty.table);
-      EXPECT_NO_THROW(nothing = call.run(env, key, keys));
+      EXPECT_NO_THROW(nothing = call.run(env, key.get(), static_cast<jobjectArray>(keys.get())));
     }
     EXPECT_TRUE(nothing);
     EXPECT_FALSE(env->ExceptionCheck());
     std::string expected = kPrefix + std::string(call.method) + "() [" + std::to_string(call.line) +
                            "] failed: std::bad_alloc";
-    EXPECT_EQ(std::vector<std::string>{expected}, profile.Messages());
+    EXPECT_EQ(std::vector<std::wstring>{PlatformString::MultibyteStringToWideString(expected)}, profile.LogMessages());
   }
-  env->DeleteLocalRef(keys);
-  env->DeleteLocalRef(stringClass);
-  env->DeleteLocalRef(key);
 }
 
 }  // namespace

@@ -204,3 +204,27 @@ std::vector<std::string> TreeFiles(const std::vector<std::string>& lines) {
   std::sort(files.begin(), files.end());
   return files;
 }
+
+std::vector<std::string> LogLinePatterns() {
+  std::vector<ManualTable> tables = ReadCheckedTables("log");
+  std::vector<std::string> patterns;
+  if (tables.size() != 1) {
+    ADD_FAILURE() << "the manual needs exactly one table <!-- checked: log -->";
+    return patterns;
+  }
+  for (const std::vector<std::string>& row : tables[0].rows) {
+    std::vector<std::string> spans = CodeSpans(row[0]);
+    if (spans.empty()) {
+      ADD_FAILURE() << tables[0].file << ": a log table row without its line: " << row[0];
+      continue;
+    }
+    patterns.push_back(spans[0]);
+  }
+  return patterns;
+}
+
+size_t MatchingPatterns(const std::vector<std::string>& patterns, const std::string& line) {
+  return static_cast<size_t>(std::count_if(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+    return MatchesWithPlaceholders(pattern, line);
+  }));
+}

@@ -43,6 +43,14 @@ const ManualBlock* FindBlock(const std::string& kind, const std::string& name);
 // Every table that follows the marker <!-- checked: NAME -->, in any docs/*.md file.
 std::vector<ManualTable> ReadCheckedTables(const std::string& name);
 
+// The manual's table of log lines (<!-- checked: log -->): the first code span of
+// each row, a pattern with placeholders. A failure of the running test when there
+// is not exactly one such table or a row has no code span.
+std::vector<std::string> LogLinePatterns();
+
+// How many of `patterns` the line matches, as MatchesWithPlaceholders judges.
+size_t MatchingPatterns(const std::vector<std::string>& patterns, const std::string& line);
+
 // The texts of the inline code spans of a table cell, in order: "`a`, `b`" gives a, b.
 std::vector<std::string> CodeSpans(const std::string& cell);
 

@@ -32,6 +32,7 @@
 #include "platform/Process.h"
 #include "support/FakePlatform.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
@@ -640,13 +641,11 @@ const size_t kStampLength = 20;
 // The log lines that `work` writes, each after its time stamp, with the log switched
 // on in a profile folder of its own.
 std::vector<std::string> LoggedLines(const std::function<void()>& work) {
-  ScratchFolder profile;
-  profile.Write(L".tarsel\\quendra3\\packager.log");
-  ::setenv("USERPROFILE", profile.native.c_str(), 1);
+  ScratchProfile profile;
+  EXPECT_TRUE(profile.SwitchLogOn());
   work();
-  ::unsetenv("USERPROFILE");
   std::vector<std::string> written;
-  for (const std::string& line : SplitLines(ReadNative(profile.native / ".tarsel" / "quendra3" / "packager.log"))) {
+  for (const std::string& line : SplitLines(ReadNative(profile.folder.native / ".tarsel" / "quendra3" / "packager.log"))) {
     EXPECT_TRUE(std::regex_match(line, kStampedLine)) << line;
     written.push_back(line.substr(kStampLength));
   }
@@ -683,15 +682,8 @@ TEST(ManualTest, LogExampleIsWhatTheLauncherWrites) {
 // without a UTF-8 form, which the native build cannot make, are made by the Windows
 // suite.
 TEST(ManualTest, LogTableDescribesTheLinesWritten) {
-  std::vector<ManualTable> tables;
-  const ManualTable* table = OneTable("log", tables);
-  ASSERT_NE(nullptr, table);
-  std::vector<std::string> patterns;
-  for (const std::vector<std::string>& row : table->rows) {
-    std::vector<std::string> spans = CodeSpans(row[0]);
-    ASSERT_FALSE(spans.empty()) << table->file << ": " << row[0];
-    patterns.push_back(spans[0]);
-  }
+  std::vector<std::string> patterns = LogLinePatterns();
+  ASSERT_FALSE(patterns.empty());
   ScratchFolder folder;
   folder.Write(L"blocked");
   std::vector<std::string> written = LoggedLines([&] {
@@ -702,8 +694,7 @@ TEST(ManualTest, LogTableDescribesTheLinesWritten) {
   ASSERT_EQ(3u, written.size()) << testing::PrintToString(written);
   for (const std::string& line : written) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(1, std::count_if(patterns.begin(), patterns.end(),
-                               [&](const std::string& pattern) { return MatchesWithPlaceholders(pattern, line); }));
+    EXPECT_EQ(1u, MatchingPatterns(patterns, line));
   }
 }
 

@@ -73,14 +73,8 @@ TEST(ManualWindowsTest, LogExampleIsWhatTheStartWrites) {
 // launcher (64-bit), of a start whose main runs out of memory, matches one line of
 // the manual's table.
 TEST(ManualWindowsTest, LogTableDescribesTheLinesOfAStart) {
-  std::vector<ManualTable> tables = ReadCheckedTables("log");
-  ASSERT_EQ(1u, tables.size());
-  std::vector<std::string> patterns;
-  for (const std::vector<std::string>& row : tables[0].rows) {
-    std::vector<std::string> spans = CodeSpans(row[0]);
-    ASSERT_FALSE(spans.empty()) << tables[0].file << ": " << row[0];
-    patterns.push_back(spans[0]);
-  }
+  std::vector<std::string> patterns = LogLinePatterns();
+  ASSERT_FALSE(patterns.empty());
   std::vector<std::string> stubs = {"classes=lv/demo/Main\n"};
   if (sizeof(void*) == 8) stubs.push_back("classes=lv/demo/Main\nmain.fail=bad_alloc\n");
   std::vector<std::string> written;
@@ -99,8 +93,7 @@ TEST(ManualWindowsTest, LogTableDescribesTheLinesOfAStart) {
   }
   for (const std::string& line : written) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(1, std::count_if(patterns.begin(), patterns.end(),
-                               [&](const std::string& pattern) { return MatchesWithPlaceholders(pattern, line); }));
+    EXPECT_EQ(1u, MatchingPatterns(patterns, line));
   }
 }
 
