@@ -41,8 +41,8 @@ bool WriteUserJvmOptionOverrides(const std::wstring& fileName, const std::wstrin
 bool CanStoreUserJvmOptions(const OrderedTable& values);
 
 // How long a save waits for another instance of the application to finish its own.
-// A save holds the lock for the read and write of one small file, milliseconds even
-// on a network share; the limit matters only when a holder hangs.
+// A save holds the lock only while it reads and writes one small file, so the limit
+// matters only when a holder hangs (a network share that stopped answering).
 const unsigned long kUserFileLockWaitMilliseconds = 3000;
 
 // The lock that instances of the application hold while they save the user file:
