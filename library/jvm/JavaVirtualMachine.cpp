@@ -1,5 +1,6 @@
 #include "jvm/JavaVirtualMachine.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,13 +28,61 @@ void AddSystemProperties(const PackageSettings& settings, JvmOptionList& options
   options.AddOption(L"-Dapp.preferences.id", settings.appId);
 }
 
+const uint64_t kMegabyte = 1024 * 1024;
+const wchar_t kMaximumHeap[] = L"-Xmx";
+
+// The size of the last "-Xmx" among the user's options, which is the one the JVM
+// takes; false when they have none.
+bool FindUserMaximumHeap(const OrderedTable& userOptions, std::wstring& size) {
+  bool found = false;
+  for (const auto& entry : userOptions) {
+    std::wstring option = JoinNameValue(entry.key, entry.value);
+    if (option.compare(0, 4, kMaximumHeap) != 0) continue;
+    size = option.substr(4);
+    found = true;
+  }
+  return found;
+}
+
+// A heap size as the JVM reads one: decimal digits with an optional unit k, m, g or
+// t in either case, bytes without one. False for any other text.
+bool HeapSizeBytes(const std::wstring& text, uint64_t& bytes) {
+  size_t end = text.find_first_not_of(L"0123456789");
+  if (end == std::wstring::npos) end = text.size();
+  if (end == 0 || end > 19 || text.size() > end + 1) return false;
+  uint64_t unit = 1;
+  if (end < text.size()) {
+    size_t letter = std::wstring(L"kKmMgGtT").find(text[end]);
+    if (letter == std::wstring::npos) return false;
+    unit = uint64_t{1} << (10 * (letter / 2 + 1));
+  }
+  uint64_t number = std::stoull(text.substr(0, end));
+  if (number > UINT64_MAX / unit) return false;
+  bytes = number * unit;
+  return true;
+}
+
+// The initial heap is the maximum up to 256 MB, and 256 MB above it.
+void AddInitialHeap(bool atMost256Megabytes, const std::wstring& maximum, JvmOptionList& options) {
+  options.AddOption(atMost256Megabytes ? L"-Xms" + maximum : std::wstring(L"-Xms256m"), L"");
+}
+
 // A heap of 0 MB is one that no JVM accepts: it would refuse to start at every
-// launch. Without heap options it chooses its own.
-void AddHeapOptions(const PackageSettings& settings, JvmOptionList& options) {
+// launch. Without heap options it chooses its own. A maximum heap among the user's
+// options is the user's choice and stands: the package's size then gives way, and
+// the initial heap follows the user's maximum, so that it never exceeds it. A user
+// size the JVM will not read gets no initial heap beside it.
+void AddHeapOptions(const PackageSettings& settings, const OrderedTable& userOptions, JvmOptionList& options) {
   if (settings.hasMemorySize != 1 || settings.memorySize == 0) return;
+  std::wstring userSize;
+  if (FindUserMaximumHeap(userOptions, userSize)) {
+    uint64_t bytes = 0;
+    if (HeapSizeBytes(userSize, bytes)) AddInitialHeap(bytes <= 256 * kMegabyte, userSize, options);
+    return;
+  }
   std::wstring size = PlatformString(static_cast<uint32_t>(settings.memorySize)).toWString() + L"m";
-  options.AddOption(L"-Xmx" + size, L"");
-  options.AddOption(settings.memorySize <= 256 ? L"-Xms" + size : std::wstring(L"-Xms256m"), L"");
+  options.AddOption(kMaximumHeap + size, L"");
+  AddInitialHeap(settings.memorySize <= 256, size, options);
 }
 
 std::wstring ToLookupForm(const std::wstring& className) {
@@ -46,8 +95,9 @@ void JavaVirtualMachine::AddPackageOptions(const PackageSettings& settings, Orde
                                            JvmOptionList& options) {
   AddSystemProperties(settings, options);
   options.AddOptions(settings.jvmOptions);
-  options.AddOptions(PrepareUserOptions(std::move(userOptions)));
-  AddHeapOptions(settings, options);
+  OrderedTable prepared = PrepareUserOptions(std::move(userOptions));
+  options.AddOptions(prepared);
+  AddHeapOptions(settings, prepared, options);
 }
 
 JavaVirtualMachine::JavaVirtualMachine() = default;

@@ -54,12 +54,14 @@ jstring ValueOf(JNIEnv* env, jstring key, TableCopy copy) {
   throw JavaException();
 }
 
-// A null element stands for an empty text.
+// A null element stands for an empty text. Every character is kept as Java gave
+// it, a NUL included, so that the package refuses what the user file cannot carry
+// instead of storing a text cut short.
 std::wstring ElementText(JNIEnv* env, jobjectArray array, jsize index) {
   JniLocalRef element(env, env->GetObjectArrayElement(array, index));
   if (env->ExceptionCheck()) throw JavaException(env, L"Error");
   if (element.get() == nullptr) return std::wstring();
-  return PlatformString(env, static_cast<jstring>(element.get())).toWString();
+  return PlatformString::JavaStringToWideString(env, static_cast<jstring>(element.get()));
 }
 
 // The keys array's length is asked before every element, and the values array's

@@ -18,7 +18,9 @@ jobjectArray JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOp
     JNIEnv* env, jclass);
 jstring JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionValue(
     JNIEnv* env, jclass, jstring key);
-// Replaces the user's choices; a null element of either array is taken as an empty text.
+// Replaces the user's choices; a null element of either array is taken as an empty
+// text. Keys and values reach the package with every character, so that one the user
+// file cannot carry (a line break, NUL) makes the whole call change nothing.
 void JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1setUserJvmKeysAndValues(
     JNIEnv* env, jclass, jobjectArray keys, jobjectArray values);
 

@@ -173,6 +173,19 @@ TEST_F(UserJvmOptionsBridgeTest, NullElementIsAnEmptyText) {
   EXPECT_EQ(u"x", Value("value", u""));
 }
 
+// Java strings may hold what the user file cannot: such a set changes nothing,
+// rather than storing a text cut at its NUL or split at its line break.
+TEST_F(UserJvmOptionsBridgeTest, TextTheUserFileCannotCarryChangesNothing) {
+  const std::u16string kRefused[] = {std::u16string(u"1g\0-Dcut", 9), u"1g\n-Dinjected", u"1g\r", u"half \xD83D"};
+  for (const std::u16string& value : kRefused) {
+    Set({u"-Dcity=", u"-Xmx"}, {u"Rīga", value});
+    EXPECT_EQ(u"256m", Value("value", u"-Xmx"));
+    EXPECT_EQ((std::vector<std::u16string>{u"-Xmx", u"-Dcity="}), Keys("keys"));
+  }
+  Set({std::u16string(u"-Xmx\0", 5)}, {u"1g"});
+  EXPECT_EQ((std::vector<std::u16string>{u"-Xmx", u"-Dcity="}), Keys("keys"));
+}
+
 TEST_F(UserJvmOptionsBridgeTest, ConcurrentJavaThreadsAlwaysSeeWholeTables) {
   jclass driver = env->FindClass("quendra/test/ConcurrentBridge");
   NothingPending();

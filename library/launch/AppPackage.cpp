@@ -136,6 +136,7 @@ void AppPackage::LoadUserTables(ISectionalPropertyContainer& config, ConfigKeyTa
   config.GetSection(keys[L"CONFIG_SECTION_JVMUSEROPTIONS"], userJvmOptionDefaults);
   userJvmOptionOverrides.AppendTable(ReadUserJvmOptionOverrides(
       GetUserConfigFileName(), keys[L"CONFIG_SECTION_JVMUSEROVERRIDESOPTIONS"], settings->appId));
+  userJvmOptionOverridesSaved = userJvmOptionOverrides;
 }
 
 void AppPackage::SetCommandLineArguments(int count, const wchar_t* const* arguments) {
@@ -208,19 +209,37 @@ void AppPackage::MergeUserJvmOptionsLocked() {
   userJvmOptions.AppendTable(merged);
 }
 
-// The file is written under the lock too, so that two Java threads setting values
-// at once leave the file matching the tables. Both new tables are made before
+// The file is written under the tables' lock too, so that the file and the tables
+// match. The file's lock is taken before that one: Java threads reading the tables
+// are not held up while another instance saves. Both new tables are made before
 // either is replaced: a failure on the way (memory running out) leaves the tables
-// as they were. A file that cannot be written does not stop the change here.
+// as they were. A file that cannot be written, or locked, does not stop the change
+// here. A lock file that cannot exist at all keeps nobody out, so the save goes on
+// without it as a lone instance's would.
 void AppPackage::SetUserJvmOptionOverrides(OrderedTable newValues) {
+  if (!CanStoreUserJvmOptions(newValues)) return;
   ConfigKeyTable keys = platform.GetConfigKeyTable();
+  std::lock_guard<std::mutex> saving(userFileSaveLock);
+  std::wstring fileName = GetUserConfigFileName();
+  FileLock fileLock = LockUserJvmOptionsFile(fileName, userFileLockWait);
   std::lock_guard<std::mutex> guard(userTablesLock);
   OrderedTable overrides = SelectUserJvmOptionOverrides(userJvmOptionDefaults, newValues);
+  if (!fileLock.waitedOut()) {
+    overrides = SaveUserJvmOptionChanges(fileName, keys[L"CONFIG_SECTION_JVMUSEROVERRIDESOPTIONS"], overrides);
+  }
   OrderedTable merged = MergeUserJvmOptionTables(userJvmOptionDefaults, overrides);
-  WriteUserJvmOptionOverrides(GetUserConfigFileName(), keys[L"CONFIG_SECTION_JVMUSEROVERRIDESOPTIONS"],
-                              overrides);
   userJvmOptionOverrides = std::move(overrides);
   userJvmOptions = std::move(merged);
+}
+
+// What this process changed since it last read or wrote the file goes into the file
+// as it is now; a file that is not there or cannot be read adds nothing.
+OrderedTable AppPackage::SaveUserJvmOptionChanges(const std::wstring& fileName, const std::wstring& section,
+                                                  const OrderedTable& wanted) {
+  OrderedTable current = ReadCurrentUserJvmOptionOverrides(fileName, section, userJvmOptionOverridesSaved);
+  OrderedTable merged = MergeUserJvmOptionChanges(userJvmOptionOverridesSaved, wanted, current);
+  if (WriteUserJvmOptionOverrides(fileName, section, merged)) userJvmOptionOverridesSaved = merged;
+  return merged;
 }
 
 OrderedTable AppPackage::CopyUserJvmOptionDefaults() const {

@@ -8,6 +8,7 @@
 #include "config/OrderedTable.h"
 #include "launch/MacroExpander.h"
 #include "launch/PackageSettings.h"
+#include "launch/UserJvmOptions.h"
 #include "platform/Platform.h"
 
 class ISectionalPropertyContainer;
@@ -70,8 +71,14 @@ class AppPackage {
   // Rebuilds `userJvmOptions` from the defaults and the overrides. Takes the lock.
   void MergeUserJvmOptions();
   // Keeps as overrides the new values that the defaults lack or that differ from
-  // them, replaces the user JVM options file with them and rebuilds
-  // `userJvmOptions`. Takes the lock.
+  // them, saves them to the user JVM options file and rebuilds `userJvmOptions`.
+  // Other running instances of the application save to the same file: under the
+  // file's lock, only the keys this process changed since it last read or wrote
+  // the file go into the file as it is now, and the tables become the result, so
+  // the other instances' values show here too. A key or value the file cannot
+  // carry (a line break, NUL) changes nothing. Without the file's lock within
+  // `userFileLockWait`, the change holds in this process and goes to the file with
+  // its next save. Takes the lock.
   void SetUserJvmOptionOverrides(OrderedTable newValues);
 
   // Copies of the user tables, taken under the lock.
@@ -88,6 +95,11 @@ class AppPackage {
   OrderedTable userJvmOptionDefaults;
   // The defaults with the overrides applied: what the JVM start uses.
   OrderedTable userJvmOptions;
+  // The overrides as this process last read them from the user's store or wrote
+  // them to the user file; a save takes as this process's changes what differs.
+  OrderedTable userJvmOptionOverridesSaved;
+  // How long a save waits for the user file's lock.
+  unsigned long userFileLockWait = kUserFileLockWaitMilliseconds;
 
  private:
   std::unique_ptr<ISectionalPropertyContainer> OpenConfiguration();
@@ -100,12 +112,16 @@ class AppPackage {
   void ReadMemorySetting(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
   void LoadUserTables(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
   void MergeUserJvmOptionsLocked();
+  OrderedTable SaveUserJvmOptionChanges(const std::wstring& fileName, const std::wstring& section,
+                                        const OrderedTable& wanted);
   std::wstring RoamingDataDirectory();
   std::wstring RuntimeDirectory() const;
 
   Platform& platform;
   MacroExpander& macros;
   mutable std::mutex userTablesLock;
+  // Java threads of this process save one after the other; taken before the file's lock.
+  std::mutex userFileSaveLock;
 };
 
 #endif

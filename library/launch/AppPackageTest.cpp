@@ -9,9 +9,11 @@
 
 #include "launch/AppCDS.h"
 #include "launch/MacroExpander.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "support/FakePlatform.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
@@ -275,6 +277,134 @@ TEST_F(AppPackageTest, UserTablesStayWholeUnderConcurrentBridgeCalls) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(Entries(package->CopyUserJvmOptions()), Entries(Load()->CopyUserJvmOptions()));
+}
+
+const wchar_t kUserFile[] = L"roaming\\vendor\\tool\\packager\\jvmuserargs.cfg";
+
+OrderedTable Values(const Pairs& pairs) {
+  OrderedTable table;
+  for (const auto& pair : pairs) table.Append(pair.first, pair.second);
+  return table;
+}
+
+// What the application passes: every effective key with its value, one of them
+// changed, as a settings dialog does.
+OrderedTable EffectiveWith(AppPackage& package, const std::wstring& key, const std::wstring& value) {
+  OrderedTable values = package.CopyUserJvmOptions();
+  values.SetValue(key, value);
+  return values;
+}
+
+// Two instances of the application run at once, each having read the user file
+// before the other saved: neither save takes the other's value back, in either
+// order, and each instance's tables show the other's value once it has saved.
+TEST_F(AppPackageTest, TwoInstancesKeepEachOthersValues) {
+  WriteConfig(kIniPackage);
+  for (bool heapFirst : {true, false}) {
+    SCOPED_TRACE(heapFirst ? "heap first" : "mode first");
+    folder.Write(kUserFile, "[JVMUserOverrideOptions]\r\n\r\n");
+    std::unique_ptr<AppPackage> heap = Load();
+    std::unique_ptr<AppPackage> mode = Load();
+    AppPackage& first = heapFirst ? *heap : *mode;
+    AppPackage& second = heapFirst ? *mode : *heap;
+    first.SetUserJvmOptionOverrides(EffectiveWith(first, heapFirst ? L"-Xmx" : L"-Dmode", heapFirst ? L"1g" : L"b"));
+    second.SetUserJvmOptionOverrides(
+        EffectiveWith(second, heapFirst ? L"-Dmode" : L"-Xmx", heapFirst ? L"b" : L"1g"));
+    const Pairs both = {{L"-Xmx", L"1g"}, {L"-Dmode", L"b"}};
+    EXPECT_EQ(both, Entries(Load()->CopyUserJvmOptions()));
+    EXPECT_EQ(both, Entries(second.CopyUserJvmOptions()));
+  }
+}
+
+// The same key: the last save wins, and a later save of the other instance that
+// leaves the key alone does not take it back.
+TEST_F(AppPackageTest, LastInstanceToSaveAKeyWins) {
+  WriteConfig(kIniPackage);
+  std::unique_ptr<AppPackage> a = Load();
+  std::unique_ptr<AppPackage> b = Load();
+  a->SetUserJvmOptionOverrides(EffectiveWith(*a, L"-Xmx", L"1g"));
+  b->SetUserJvmOptionOverrides(EffectiveWith(*b, L"-Xmx", L"2g"));
+  EXPECT_EQ("[JVMUserOverrideOptions]\r\n-Xmx=2g\r\n\r\n", folder.Read(kUserFile));
+  a->SetUserJvmOptionOverrides(EffectiveWith(*a, L"-Dmode", L"c"));
+  EXPECT_EQ("[JVMUserOverrideOptions]\r\n-Xmx=2g\r\n-Dmode=c\r\n\r\n", folder.Read(kUserFile));
+  EXPECT_EQ((Pairs{{L"-Xmx", L"2g"}, {L"-Dmode", L"c"}}), Entries(a->CopyUserJvmOptions()));
+  b->SetUserJvmOptionOverrides(EffectiveWith(*b, L"-Xmx", L"512m"));
+  EXPECT_EQ("[JVMUserOverrideOptions]\r\n-Dmode=c\r\n\r\n", folder.Read(kUserFile));
+}
+
+// Another holder keeps the lock for longer than a save waits: the file stays as it
+// was, the log says why, the change holds in the process and goes into the file
+// with its next save.
+TEST_F(AppPackageTest, SaveThatCannotLockTheFileIsLoggedAndMadeWithTheNextSave) {
+  WriteConfig(kIniPackage);
+  const std::string kOld = "[JVMUserOverrideOptions]\r\n-Dmode=z\r\n\r\n";
+  folder.Write(kUserFile, kOld);
+  std::unique_ptr<AppPackage> package = Load();
+  package->userFileLockWait = 200;
+  ScratchProfile profile;
+  ASSERT_TRUE(profile.SwitchLogOn());
+  const std::wstring lockFile = folder / kUserFile + L".lock";
+  FileLock other = FileLock::Acquire(lockFile, 0);
+  ASSERT_TRUE(other.held());
+
+  package->SetUserJvmOptionOverrides(EffectiveWith(*package, L"-Xmx", L"1g"));
+  EXPECT_EQ(kOld, folder.Read(kUserFile));
+  EXPECT_EQ((Pairs{{L"-Xmx", L"1g"}, {L"-Dmode", L"z"}}), Entries(package->CopyUserJvmOptions()));
+  std::vector<std::wstring> messages = profile.LogMessages();
+  ASSERT_EQ(1u, messages.size());
+  const std::wstring head = L"LockUserJvmOptionsFile() [173] cannot lock " + lockFile + L" within 200 ms: system error ";
+  EXPECT_EQ(head, messages[0].substr(0, head.size()));
+
+  other.Release();
+  package->SetUserJvmOptionOverrides(EffectiveWith(*package, L"-Dmode", L"y"));
+  EXPECT_EQ("[JVMUserOverrideOptions]\r\n-Xmx=1g\r\n-Dmode=y\r\n\r\n", folder.Read(kUserFile));
+  EXPECT_EQ(1u, profile.LogMessages().size());
+}
+
+// A set whose keys or values hold what the file's lines cannot carry changes
+// nothing and names the key in the log; whatever is stored reads back the same at
+// the next start.
+TEST_F(AppPackageTest, StoredValuesReadBackAsTheyWereSet) {
+  struct Case {
+    Pairs values;
+    const wchar_t* refused;  // null: stored
+  };
+  const std::wstring nul(1, L'\0');
+  const Case kCases[] = {
+      {{{L"-Xmx", L"1g\n-Dinjected"}, {L"-Dnote=", L"a\n[x]"}, {L"-Dlater=", L"kept"}}, L"-Xmx"},
+      {{{L"-Xmx", L"1g"}, {L"-Dnote=", L"a\r\n[x]"}}, L"-Dnote="},
+      {{{L"-Dnote=", L"a\rb"}}, L"-Dnote="},
+      {{{L"-D\nx=", L"v"}}, L"-D\\nx="},
+      {{{L"-Dkey=", L"a" + nul + L"b"}}, L"-Dkey="},
+      {{{L"-Xmx", L"1g"}, {L"-Dlater=", L"kept"}}, nullptr},
+      {{{L"-Dtext=", L"tab\t, \u2028, \u0085, \U0001F600"}, {L"-Dpath=", L"C:\\dir\\"}}, nullptr},
+      {{{L";-Dlooks.like.a.comment=", L"# [x] ;"}, {L"[section]", L"=v= "}}, nullptr},
+      {{{L"#-Dhash=", L" "}, {L"--add-exports=a/b=c", L""}, {L"--add-exports=d", L"e"}}, nullptr},
+      {{{L"", L"empty key"}, {L"-Dback\\slash=\\", L"\\"}}, nullptr},
+  };
+  WriteConfig(kIniPackage);
+  const std::string kOld = "[JVMUserOverrideOptions]\r\n-Dmode=z\r\n\r\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    folder.Write(kUserFile, kOld);
+    std::unique_ptr<AppPackage> package = Load();
+    Pairs before = Entries(package->CopyUserJvmOptions());
+    ScratchProfile profile;
+    ASSERT_TRUE(profile.SwitchLogOn());
+    package->SetUserJvmOptionOverrides(Values(c.values));
+    if (c.refused == nullptr) {
+      EXPECT_EQ(c.values, Entries(Load()->CopyUserJvmOptionOverrides()));
+      EXPECT_EQ(Entries(package->CopyUserJvmOptions()), Entries(Load()->CopyUserJvmOptions()));
+      EXPECT_TRUE(profile.LogMessages().empty());
+      continue;
+    }
+    EXPECT_EQ(kOld, folder.Read(kUserFile));
+    EXPECT_EQ(before, Entries(package->CopyUserJvmOptions()));
+    EXPECT_EQ(std::vector<std::wstring>{L"CanStoreUserJvmOptions() [156] refused " + std::wstring(c.refused) +
+                                        L": a line break, NUL or unpaired surrogate in its name or value; nothing "
+                                        L"was changed"},
+              profile.LogMessages());
+  }
 }
 
 }  // namespace

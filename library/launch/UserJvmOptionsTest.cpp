@@ -117,4 +117,67 @@ TEST(UserJvmOptionsTest, UnusableUserFileGivesNoOverrides) {
   }
 }
 
+// A save puts into the file only what this process changed since it last read or
+// wrote it; the rest stays as other instances left it.
+TEST(UserJvmOptionsTest, SaveAppliesOnlyThisProcesssChangesToTheFileAsItIsNow) {
+  struct Case {
+    const char* what;
+    Pairs saved;
+    Pairs wanted;
+    Pairs current;
+    Pairs merged;
+  };
+  const Case kCases[] = {
+      {"alone: exactly the wanted table", {{L"-Da", L"1"}, {L"-Db", L"2"}}, {{L"-Db", L"3"}, {L"-Dc", L"4"}},
+       {{L"-Da", L"1"}, {L"-Db", L"2"}}, {{L"-Db", L"3"}, {L"-Dc", L"4"}}},
+      {"another instance added a key", {}, {{L"-Xmx", L"1g"}}, {{L"-Dmode", L"b"}},
+       {{L"-Xmx", L"1g"}, {L"-Dmode", L"b"}}},
+      {"both changed one key: the last writer wins", {{L"-Xmx", L"512m"}}, {{L"-Xmx", L"1g"}}, {{L"-Xmx", L"2g"}},
+       {{L"-Xmx", L"1g"}}},
+      {"another changed a key this one left", {{L"-Xmx", L"1g"}, {L"-Da", L"1"}}, {{L"-Xmx", L"1g"}, {L"-Da", L"2"}},
+       {{L"-Xmx", L"4g"}, {L"-Da", L"1"}}, {{L"-Xmx", L"4g"}, {L"-Da", L"2"}}},
+      {"another took back a key this one left", {{L"-Xmx", L"1g"}, {L"-Da", L"1"}},
+       {{L"-Xmx", L"1g"}, {L"-Da", L"2"}}, {{L"-Da", L"1"}}, {{L"-Da", L"2"}}},
+      {"this one took back a key another changed", {{L"-Xmx", L"1g"}}, {}, {{L"-Xmx", L"2g"}, {L"-Dz", L"9"}},
+       {{L"-Dz", L"9"}}},
+      {"this one gave back what another had taken back", {{L"-Xmx", L"1g"}}, {{L"-Xmx", L"1g"}, {L"-Dn", L""}}, {},
+       {{L"-Dn", L""}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.merged, Entries(MergeUserJvmOptionChanges(Table(c.saved), Table(c.wanted), Table(c.current))));
+  }
+}
+
+TEST(UserJvmOptionsTest, LineBreaksNulAndBrokenSurrogatesCannotBeStored) {
+  struct Case {
+    std::wstring key;
+    std::wstring value;
+    bool storable;
+  };
+  const std::wstring nul(1, L'\0');
+  const std::wstring high(1, static_cast<wchar_t>(0xD83D));
+  const std::wstring low(1, static_cast<wchar_t>(0xDE00));
+  const Case kCases[] = {
+      {L"-Xmx", L"1g\n-Dinjected", false},
+      {L"-Dnote=", L"a\n[x]", false},
+      {L"-Dnote=", L"a\r\nb", false},
+      {L"-Dnote=", L"trailing\r", false},
+      {L"-D\nkey", L"v", false},
+      {L"-Dkey", L"a" + nul + L"b", false},
+      {L"-Dkey" + nul, L"v", false},
+      {L"-Dkey", L"half " + high, false},
+      {L"-Dkey", low + L" half", false},
+      {L"-Dkey", L"\U0001F600 pair", true},
+      {L"-Dkey", L"tab\tand \u2028 and \u0085", true},
+      {L";#[--add-exports=\\", L"= [x] # ;", true},
+      {L"", L"", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    OrderedTable values = Table({{L"-Xmx", L"1g"}, {c.key, c.value}});
+    EXPECT_EQ(c.storable, CanStoreUserJvmOptions(values));
+  }
+}
+
 }  // namespace

@@ -80,14 +80,7 @@ PlatformString::PlatformString(const std::wstring& text) {
 
 PlatformString::PlatformString(JNIEnv* env, jstring text) {
   if (env == nullptr) return;
-  const char* chars = env->GetStringUTFChars(text, nullptr);
-  if (chars == nullptr || env->ExceptionCheck()) throw JavaException();
-  jsize count = env->GetStringUTFLength(text);
-  bool failed = env->ExceptionCheck();
-  std::wstring wide;
-  if (!failed) wide = ModifiedUtf8ToWideString(chars, static_cast<size_t>(count));
-  env->ReleaseStringUTFChars(text, chars);
-  if (failed || env->ExceptionCheck()) throw JavaException();
+  std::wstring wide = JavaStringToWideString(env, text);
   // Kept as standard UTF-8, so that the narrow form means the same whatever it
   // came from.
   std::string utf8 = WideStringToMultibyteString(wide);
@@ -174,6 +167,18 @@ std::string PlatformString::WideStringToModifiedUtf8(const std::wstring& text) {
     }
   }
   return bytes;
+}
+
+std::wstring PlatformString::JavaStringToWideString(JNIEnv* env, jstring text) {
+  const char* chars = env->GetStringUTFChars(text, nullptr);
+  if (chars == nullptr || env->ExceptionCheck()) throw JavaException();
+  jsize count = env->GetStringUTFLength(text);
+  bool failed = env->ExceptionCheck();
+  std::wstring wide;
+  if (!failed) wide = ModifiedUtf8ToWideString(chars, static_cast<size_t>(count));
+  env->ReleaseStringUTFChars(text, chars);
+  if (failed || env->ExceptionCheck()) throw JavaException();
+  return wide;
 }
 
 std::wstring PlatformString::ModifiedUtf8ToWideString(const char* bytes, size_t count) {

@@ -54,6 +54,10 @@ class PlatformString {
   // three-byte surrogates): what NewStringUTF and FindClass expect.
   static std::string WideStringToModifiedUtf8(const std::wstring& text);
   static std::wstring ModifiedUtf8ToWideString(const char* bytes, size_t count);
+  // Every character of a Java string as it is, a NUL or a surrogate without its
+  // partner included (a PlatformString would cut the text at the NUL). Throws as
+  // the constructor from a Java string does; the environment must not be null.
+  static std::wstring JavaStringToWideString(JNIEnv* env, jstring text);
 
  private:
   std::unique_ptr<char[]> data;

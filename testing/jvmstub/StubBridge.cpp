@@ -4,6 +4,7 @@
 // handed back into the caller's frame.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -147,9 +148,25 @@ uintptr_t CallExport(void* entry, const NativeMethod& method, const std::vector<
 
 uintptr_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
+// "%XX" in a string of a call stands for the byte XX, so that a call can carry a
+// line break or a NUL ("%0A", "%00") on its one line of the configuration.
+std::u16string CallText(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return FromUtf8(bytes);
+}
+
 jstring JavaString(ThreadState& thread, const std::string& text) {
   if (text == kNull) return nullptr;
-  return static_cast<jstring>(NewLocal(thread, NewString(FromUtf8(text))));
+  return static_cast<jstring>(NewLocal(thread, NewString(CallText(text))));
 }
 
 // "[a|b]" gives a String[] of a and b, "[]" an empty one, "null" no array; an
@@ -162,7 +179,7 @@ jobjectArray JavaArray(ThreadState& thread, const std::string& list) {
   for (size_t start = 0; !body.empty() && start <= body.size();) {
     size_t bar = body.find('|', start);
     std::string element = body.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    array->elements.push_back(element == kNull ? nullptr : NewString(FromUtf8(element)));
+    array->elements.push_back(element == kNull ? nullptr : NewString(CallText(element)));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -205,10 +222,34 @@ std::vector<uintptr_t> JavaArguments(ThreadState& thread, const NativeMethod& me
   return {Word(keys), Word(values)};
 }
 
+// The steps that let two runs take turns: "signal <file>" creates the file,
+// "await <file>" waits until it exists (at most a minute). Recorded as "step ...".
+bool RunStep(const std::string& name, const std::string& file) {
+  std::u16string units = FromUtf8(file);
+  std::wstring path(units.begin(), units.end());
+  if (name == "signal") {
+    HANDLE created = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (created != INVALID_HANDLE_VALUE) ::CloseHandle(created);
+    Record("step signal " + file + (created != INVALID_HANDLE_VALUE ? "" : " failed"));
+    return true;
+  }
+  if (name == "await") {
+    ULONGLONG deadline = ::GetTickCount64() + 60000;
+    bool there = false;
+    while (!(there = ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) && ::GetTickCount64() < deadline) {
+      ::Sleep(5);
+    }
+    Record("step await " + file + (there ? "" : " timed out"));
+    return true;
+  }
+  return false;
+}
+
 void RunBridgeCall(ThreadState& thread, const std::string& call) {
   size_t space = call.find(' ');
   std::string name = call.substr(0, space);
   std::string rest = space == std::string::npos ? std::string() : call.substr(space + 1);
+  if (RunStep(name, rest)) return;
   const NativeMethod* method = FindNativeMethod(name);
   void* entry = method != nullptr ? BindExport(*method) : nullptr;
   if (entry == nullptr) {

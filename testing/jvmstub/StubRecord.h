@@ -15,7 +15,10 @@
 //                            the way memory running out inside the launch fails
 //   detach.result=-1         what DetachCurrentThread returns
 //   archive=none             a dumping run writes no archive
-//   bridge=<call>            one call of a bridge export from main (repeatable)
+//   bridge=<call>            one call of a bridge export from main (repeatable); the
+//                            calls "signal <file>" and "await <file>" create a file and
+//                            wait for one, so that two runs can take turns; in the
+//                            strings of a call "%XX" stands for the byte XX
 //   bridge.threads=N         run the bridge calls on N Java threads at once
 //   record=<path>            record file instead of "jvmstub.log" beside the DLL
 namespace stub {

@@ -92,6 +92,9 @@ const std::vector<ExampleClaim> kExamples = {
     {"key-preferences-id", Format::Sectioned, {{L"Application", L"app.preferences.id", L"lv/tarsel/quendra"}}},
     {"key-identifier", Format::Sectioned, {{L"Application", L"app.identifier", L"lv.tarsel.quendra"}}},
     {"key-memory", Format::Sectioned, {{L"Application", L"app.memory", L"50%"}}},
+    {"memory-user-heap", Format::Sectioned,
+     {{L"Application", L"app.memory", L"50%"}, {L"JVMUserOptions", L"-Xmx", L"768m"}}},
+    {"user-file-heap", Format::UserFile, {{L"JVMUserOverrideOptions", L"-Xmx", L"128m"}}},
     {"key-splash", Format::Sectioned, {{L"Application", L"app.splash", L"images/splash.png"}}},
     {"section-jvmoptions", Format::Sectioned,
      {{L"JVMOptions", L"-Dfile.encoding", L"UTF-8"},
@@ -155,6 +158,9 @@ const std::vector<LaunchClaim> kLaunches = {
     {"key-classpath-macro", "key-classpath-macro", {}, {}, false},
     {"key-preferences-id", "key-preferences-id", {}, {}, false},
     {"key-memory", "key-memory", {}, {}, false},
+    {"memory-user-heap", "memory-user-heap", {}, {}, true},
+    {"memory-user-heap-file", "memory-user-heap", {},
+     {{L"roaming\\lv.tarsel.quendra\\packager\\jvmuserargs.cfg", "@user-file-heap"}}, true},
     {"key-splash", "key-splash", {}, {{L"app\\images\\splash.png", "png"}}, false},
     {"section-jvmoptions", "section-jvmoptions", {}, {}, false},
     {"section-jvmuseroptions", "section-jvmuseroptions", {}, {}, false},
@@ -690,8 +696,14 @@ TEST(ManualTest, LogTableDescribesTheLinesWritten) {
     ReadFlags({L"C:\\Quendra 3\\quendra3.exe", L"-signpdf"});
     // A folder that is a file: the user's file cannot be written there.
     WriteUserJvmOptionOverrides(folder / L"blocked\\jvmuserargs.cfg", L"JVMUserOverrideOptions", OrderedTable());
+    OrderedTable lineBreak;
+    lineBreak.Append(L"-Dnote=", L"a\n[x]");
+    CanStoreUserJvmOptions(lineBreak);
+    // Another instance holds the lock for longer than the save waits.
+    FileLock other = LockUserJvmOptionsFile(folder / L"jvmuserargs.cfg", 0);
+    LockUserJvmOptionsFile(folder / L"jvmuserargs.cfg", 10);
   });
-  ASSERT_EQ(3u, written.size()) << testing::PrintToString(written);
+  ASSERT_EQ(5u, written.size()) << testing::PrintToString(written);
   for (const std::string& line : written) {
     SCOPED_TRACE(line);
     EXPECT_EQ(1u, MatchingPatterns(patterns, line));
