@@ -105,4 +105,19 @@ TEST_F(RegistrationTest, ReplacedKeysAreClearedBeforeTheyAreWritten) {
   EXPECT_FALSE(KeyExists(hive, InClasses(kAppIdKey)));
 }
 
+// An uninstaller may unregister a module that was never registered, or twice; that
+// leaves nothing to do and is no failure.
+TEST_F(RegistrationTest, UnregisteringWhatIsNotRegisteredSucceeds) {
+  for (Scope scope : {Scope::Machine, Scope::User}) {
+    SCOPED_TRACE(scope == Scope::Machine ? "machine" : "user");
+    HKEY hive = RegistrationScope::ClassesHive(scope);
+    EXPECT_EQ(0u, RunProcess(RegistrationScope::Regsvr32(scope, true)));
+    RegistrationScope registration(scope);
+    ASSERT_EQ(0u, registration.RegisterExitCode());
+    ASSERT_EQ(0u, registration.Unregister());
+    EXPECT_EQ(0u, RunProcess(RegistrationScope::Regsvr32(scope, true)));
+    ExpectUnregisteredFrom(hive);
+  }
+}
+
 }  // namespace

@@ -60,12 +60,23 @@ TEST_F(ResourcesTest, VersionInformationNamesTheModule) {
   }
 }
 
-TEST_F(ResourcesTest, StringAndManifest) {
+// A DLL runs in its host's process at the host's level: an execution level in its
+// manifest is never read, so the module carries none.
+BOOL CALLBACK CollectManifest(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR found) {
+  HRSRC resource = ::FindResourceW(module, name, RT_MANIFEST);
+  auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module, resource)));
+  reinterpret_cast<std::string*>(found)->append(bytes, ::SizeofResource(module, resource));
+  return TRUE;
+}
+
+TEST_F(ResourcesTest, StringsScriptsAndNoExecutionLevel) {
   wchar_t text[64] = {};
   ASSERT_GT(::LoadStringW(module.get(), 100, text, 64), 0);
   EXPECT_EQ(std::wstring(L"quendra3shell"), text);
-  std::string manifest = Resource(RT_MANIFEST, 2);
-  EXPECT_NE(std::string::npos, manifest.find("requestedExecutionLevel level=\"asInvoker\""));
+  std::string manifests;
+  ::EnumResourceNamesW(module.get(), RT_MANIFEST, CollectManifest,
+                       reinterpret_cast<LONG_PTR>(&manifests));
+  EXPECT_EQ(std::string::npos, manifests.find("requestedExecutionLevel")) << manifests;
   EXPECT_FALSE(Resource(L"REGISTRY", 101).empty());
   EXPECT_FALSE(Resource(L"REGISTRY", 102).empty());
 }

@@ -7,14 +7,16 @@ endif()
 
 set(shell_test_lock quendra3shell-registry)
 
-# As quendra_add_gtest, with the lock on every discovered test.
+# As quendra_add_gtest, with the lock on every discovered test. Selections hold
+# Latvian and Russian names, which Wine maps to the disk only in a UTF-8 locale.
 function(shell_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${QUENDRA_TEST_PREFIX}.${name}."
                        DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${QUENDRA_TEST_LABELS}" RESOURCE_LOCK ${shell_test_lock})
+                       PROPERTIES LABELS "${QUENDRA_TEST_LABELS}" RESOURCE_LOCK ${shell_test_lock}
+                                  ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
 
 # The stand-in for the installed program, in a folder of its own so that it never
