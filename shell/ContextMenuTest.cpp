@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SelectedObject.h"
+#include "fixtures/SelectionTable.h"
 #include "fixtures/ShellHost.h"
 #include "fixtures/TestSupport.h"
 #include "platform/WindowsHandles.h"
@@ -49,43 +50,15 @@ class ContextMenuTest : public testing::Test {
 
 std::unique_ptr<RegistrationScope> ContextMenuTest::registration;
 
-struct SelectionCase {
-  const char* name;
-  std::vector<std::wstring> names;  // below the scratch folder, or absolute
-  std::vector<UINT> offsets;        // shown items; empty when Initialize refuses
-};
-
 TEST_F(ContextMenuTest, SelectionsGiveTheirItemsWithGapsInTheIds) {
-  scratch.File(L"x.EDOC");
-  scratch.File(L"c.asice");
-  scratch.File(L"a.pdf");
-  scratch.File(L"b.PDF");
-  scratch.File(L"d.txt");
-  scratch.Folder(L"one");
-  scratch.Folder(L"two");
-  scratch.Folder(L"a.b");
-  scratch.File(L"a.b\\file");
-  const SelectionCase kCases[] = {
-      {"one container", {L"x.EDOC"}, {0, 2, 4}},
-      {"asice container", {L"c.asice"}, {0, 2, 4}},
-      {"two PDF files", {L"a.pdf", L"b.PDF"}, {0, 1, 2, 3}},
-      {"PDF and text", {L"a.pdf", L"d.txt"}, {0, 1, 2}},
-      {"one folder", {L"one"}, {0, 1}},
-      {"folder with file", {L"one", L"a.pdf"}, {}},
-      {"two folders", {L"one", L"two"}, {}},
-      {"drive root", {L"C:\\"}, {}},
-      {"dot only in the folder name", {L"a.b\\file"}, {0, 2}},
-      {"missing file left out", {L"gone.pdf", L"a.pdf"}, {0, 2, 3}},
-      {"nothing readable", {L"gone.pdf"}, {}},
-  };
-  for (const SelectionCase& c : kCases) {
+  std::vector<SelectionCase> table = MakeSelectionTable(scratch);
+  // Items that cannot be read are left out; Explorer's own menu is never handed one.
+  table.push_back({"missing file left out", {L"gone.pdf", L"a.pdf"}, {0, 2, 3}});
+  table.push_back({"nothing readable", {L"gone.pdf"}, {}});
+  for (const SelectionCase& c : table) {
     SCOPED_TRACE(c.name);
-    std::vector<std::wstring> paths;
-    for (const std::wstring& name : c.names) {
-      paths.push_back(name.find(L':') != std::wstring::npos ? name : scratch.Path() + L"\\" + name);
-    }
     HRESULT expected = c.offsets.empty() ? E_INVALIDARG : S_OK;
-    ASSERT_EQ(expected, handler.Initialize(paths));
+    ASSERT_EQ(expected, handler.Initialize(PathsOf(c, scratch)));
     if (c.offsets.empty()) continue;
     std::vector<MenuEntry> top, items;
     HRESULT hr = Query(CMF_NORMAL, top, items);

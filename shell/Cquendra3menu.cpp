@@ -108,11 +108,10 @@ HRESULT Cquendra3menu::ReadDropList(HDROP drop) {
     }
   }
   MenuSelection selection = ClassifySelection(droppedPaths, QueryFileAttributes);
+  HRESULT offered = OffersAnything(selection) ? S_OK : E_INVALIDARG;
   selectedPaths = std::move(selection.selectedPaths);
   itemSwitches = selection.itemSwitches;
-  bool anySwitch = false;
-  for (bool on : itemSwitches) anySwitch = anySwitch || on;
-  return !selectedPaths.empty() && anySwitch ? S_OK : E_INVALIDARG;
+  return offered;
 }
 
 IFACEMETHODIMP Cquendra3menu::QueryContextMenu(HMENU menu, UINT position, UINT firstId,

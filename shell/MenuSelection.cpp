@@ -36,6 +36,7 @@ void CountFile(const std::wstring& path, SelectionCounts& counts) {
 
 ItemSwitches SwitchesFor(const SelectionCounts& counts, std::size_t accepted) {
   ItemSwitches switches{};
+  if (accepted == 0) return switches;
   if (counts.folders > 0) {
     switches[kNew] = switches[kBatch] = accepted == 1;
     return switches;
@@ -62,6 +63,12 @@ std::wstring ExtendedLengthPath(const std::wstring& path) {
                path.compare(0, 4, L"\\\\.\\") != 0;
   if (share) return L"\\\\?\\UNC" + path.substr(1);
   return path;
+}
+
+bool OffersAnything(const MenuSelection& selection) {
+  bool anySwitch = false;
+  for (bool on : selection.itemSwitches) anySwitch = anySwitch || on;
+  return !selection.selectedPaths.empty() && anySwitch;
 }
 
 UINT DroppedItemCount(HDROP drop) { return ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); }

@@ -28,6 +28,9 @@ struct MenuSelection {
   ItemSwitches itemSwitches{};              // all off unless the rules turn one on
 };
 
+// Whether the selection shows a menu at all: a path was accepted and an item is on.
+bool OffersAnything(const MenuSelection& selection);
+
 UINT DroppedItemCount(HDROP drop);
 
 // The path of one dropped item, whatever its length, or nothing when it is empty or

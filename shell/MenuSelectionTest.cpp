@@ -82,7 +82,13 @@ TEST(MenuSelectionTest, SelectionRulesDecideItemsAndAcceptedPaths) {
 
 TEST(MenuSelectionTest, DriveRootAloneLeavesNothingSelected) {
   knownPaths = {{L"C:\\", kFolder}};
-  EXPECT_TRUE(ClassifySelection({L"C:\\"}, FakeAttributes).selectedPaths.empty());
+  for (const std::vector<std::wstring>& dropped : {std::vector<std::wstring>{L"C:\\"},
+                                                   std::vector<std::wstring>{}}) {
+    MenuSelection selection = ClassifySelection(dropped, FakeAttributes);
+    EXPECT_TRUE(selection.selectedPaths.empty());
+    EXPECT_EQ(ItemSwitches{}, selection.itemSwitches);
+    EXPECT_FALSE(OffersAnything(selection));
+  }
 }
 
 TEST(MenuSelectionTest, LongPathsAreQueriedInTheirExtendedForm) {

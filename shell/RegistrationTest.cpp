@@ -15,6 +15,7 @@ using Scope = RegistrationScope::Scope;
 
 const std::wstring kAppIdKey = std::wstring(L"AppID\\") + kAppIdText;
 const std::wstring kClassKey = std::wstring(L"CLSID\\") + kClsidQuendra3menuText;
+const std::wstring kCommandKey = std::wstring(L"CLSID\\") + kClsidQuendra3commandText;
 const std::wstring kFileHandlerKey = L"*\\ShellEx\\ContextMenuHandlers\\quendra3";
 const std::wstring kFolderHandlerKey = L"Folder\\ShellEx\\ContextMenuHandlers\\quendra3";
 
@@ -31,6 +32,9 @@ std::vector<ExpectedValue> ExpectedValues() {
       {kClassKey, nullptr, L"quendra3"},
       {kClassKey + L"\\InprocServer32", nullptr, ShellDllPath()},
       {kClassKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {kCommandKey, nullptr, L"quendra3 command"},
+      {kCommandKey + L"\\InprocServer32", nullptr, ShellDllPath()},
+      {kCommandKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
       {kFileHandlerKey, nullptr, kClsidQuendra3menuText},
       {kFolderHandlerKey, nullptr, kClsidQuendra3menuText},
   };

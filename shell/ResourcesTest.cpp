@@ -9,6 +9,7 @@
 
 #include "ComReference.h"
 #include "Identifiers.h"
+#include "SelectedObject.h"
 #include "fixtures/TestSupport.h"
 #include "platform/WindowsHandles.h"
 
@@ -92,6 +93,32 @@ TEST_F(ResourcesTest, PictureIsSixteenSquare24BitWithWhiteTopLeft) {
   EXPECT_EQ(static_cast<DWORD>(BI_RGB), header.biCompression);
   std::size_t topLeft = header.biSize + 15 * 16 * 3;
   EXPECT_EQ(std::string(3, '\xFF'), picture.substr(topLeft, 3));
+}
+
+// Explorer's own menu shows the picture as an icon: the same drawing at 16, 32 and 48
+// pixels, its background transparent instead of white.
+TEST_F(ResourcesTest, IconIsThePictureWithATransparentBackground) {
+  for (int size : {16, 32, 48}) {
+    SCOPED_TRACE(size);
+    HICON icon = static_cast<HICON>(
+        ::LoadImageW(module.get(), MAKEINTRESOURCEW(202), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(nullptr, icon);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    UniqueBitmap colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP shape{};
+    ASSERT_NE(0, ::GetObjectW(colour.get(), sizeof(shape), &shape));
+    EXPECT_EQ(size, shape.bmWidth);
+    EXPECT_EQ(size, shape.bmHeight);
+    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    {
+      SelectedObject selected(dc.get(), mask.get());
+      ASSERT_TRUE(selected.Succeeded());
+      EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc.get(), 0, 0));  // transparent
+      EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc.get(), size / 2, size / 2));  // drawn
+    }
+    ::DestroyIcon(icon);
+  }
 }
 
 TEST_F(ResourcesTest, TypeLibraryDescribesTheCoclassAndItsDualInterface) {
