@@ -5,9 +5,12 @@ picture as an icon.
 The top-left pixel of the picture is the background (white); the classic menu
 paints every background pixel in the menu colour when it loads the picture. The
 icon, which Explorer's own menu shows, has a transparent background instead and
-holds the picture at 16, 32 and 48 pixels, each pixel of the drawing enlarged."""
+holds the picture at 16, 32 and 48 pixels, each pixel of the drawing enlarged.
+With --logos FOLDER it writes the logos of the sparse package instead."""
+import os
 import struct
 import sys
+import zlib
 
 ROWS = [
     "................",
@@ -85,11 +88,37 @@ def write_icon(path):
         out.write(directory + entries + data)
 
 
-def main(bitmap_path, icon_path):
+# The logos of the sparse package, by file name and size in pixels.
+LOGOS = {"StoreLogo.png": 50, "Square44x44Logo.png": 44, "Square150x150Logo.png": 150}
+
+
+def write_png(path, size):
+    """The picture enlarged to size x size, nearest pixel, background transparent."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    raw = b""
+    for y in range(size):
+        row = ROWS[y * 16 // size]
+        raw += b"\x00" + b"".join(
+            bytes(COLOURS[c]) + (b"\x00" if c == "." else b"\xff")
+            for c in (row[x * 16 // size] for x in range(size)))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def main(arguments):
     assert len(ROWS) == 16
-    write_bitmap(bitmap_path)
-    write_icon(icon_path)
+    if arguments[0] == "--logos":
+        os.makedirs(arguments[1], exist_ok=True)
+        for name, size in LOGOS.items():
+            write_png(os.path.join(arguments[1], name), size)
+        return
+    write_bitmap(arguments[0])
+    write_icon(arguments[1])
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1:])

@@ -33,6 +33,12 @@ file(RELATIVE_PATH fixture_relative ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
      ${CMAKE_CURRENT_BINARY_DIR}/fixture)
 string(REPLACE "/" "\\\\" fixture_relative "${fixture_relative}")
 
+# What a DLL serves as Explorer's command, for the package check of tools/test.
+add_executable(explorer-command-probe fixtures/CommandProbe.cpp)
+target_include_directories(explorer-command-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/library)
+target_link_options(explorer-command-probe PRIVATE -municode)
+target_link_libraries(explorer-command-probe PRIVATE ole32 uuid)
+
 add_library(shell_test_support STATIC fixtures/TestSupport.cpp fixtures/ShellHost.cpp fixtures/DropDataObject.cpp
             fixtures/SelectionTable.cpp fixtures/ShellItems.cpp)
 target_include_directories(shell_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/library)
