@@ -10,6 +10,7 @@
 #include "ComReference.h"
 #include "Identifiers.h"
 #include "fixtures/TestSupport.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 
@@ -182,6 +183,35 @@ TEST_F(ComServerTest, CommandTreeHoldsTheModuleAndCountsItsReferences) {
   EXPECT_EQ(S_FALSE, canUnloadNow());
   actions.back().reset();
   EXPECT_EQ(S_OK, canUnloadNow());
+}
+
+// The icon names the module's own file, read in full also below a folder of more than
+// 260 characters.
+TEST(CommandModuleTest, IconNamesTheModuleWhereverItLies) {
+  ASSERT_HRESULT_SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  {
+    ScratchDirectory scratch;
+    std::wstring folder = scratch.Folder(L"Quendra 3 " + std::wstring(140, L'q') + L"\\Программы " +
+                                         std::wstring(140, L'p'));
+    std::wstring copy = folder + L"\\quendra3shell.dll";
+    ASSERT_GT(copy.size(), 300u);
+    ASSERT_TRUE(::CopyFileW(ShellDllPath().c_str(), copy.c_str(), FALSE));
+    UniqueModule library(::LoadLibraryW(copy.c_str()));
+    ASSERT_TRUE(library);
+    auto getClassObject = reinterpret_cast<GetClassObjectFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllGetClassObject")));
+    ASSERT_NE(nullptr, getClassObject);
+    ComReference<IClassFactory> factory;
+    ASSERT_EQ(S_OK, getClassObject(kClsidQuendra3command, IID_IClassFactory, factory.receiveVoid()));
+    ComReference<IExplorerCommand> command;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IExplorerCommand, command.receiveVoid()));
+    UniqueCoTaskText icon;
+    ASSERT_EQ(S_OK, command->GetIcon(nullptr, icon.receive()));
+    EXPECT_EQ(copy + L",-202", std::wstring(icon.get()));
+    command.reset();
+    factory.reset();
+  }
+  ::CoUninitialize();
 }
 
 }  // namespace
