@@ -10,8 +10,8 @@ namespace {
 constexpr wchar_t kInstallationKey[] = L"SOFTWARE\\quendra3";
 constexpr wchar_t kInstalledValue[] = L"Installed";
 constexpr wchar_t kProgramName[] = L"quendra3.exe";
-// 520 bytes: 260 UTF-16 characters, the terminator included.
-constexpr std::size_t kInstalledCapacity = 260;
+// The longest path Windows takes; a longer value is no folder.
+constexpr std::size_t kLongestFolder = 32767;
 // The longest command line a process can be created with, its terminator included.
 constexpr std::size_t kCommandLineCapacity = 32767;
 
@@ -78,24 +78,35 @@ void ExecuteProgram(const std::wstring& program, const std::wstring& parameters,
 const ApplicationStartServices& WindowsApplicationStartServices() { return kWindowsServices; }
 
 std::optional<std::wstring> ReadInstalledValue(HKEY key) {
-  wchar_t buffer[kInstalledCapacity];
-  DWORD size = sizeof(buffer);
-  if (::RegQueryValueExW(key, kInstalledValue, nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
-    return std::nullopt;
+  // The value may change between the two calls; a second size is taken as it comes.
+  std::wstring buffer;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    LSTATUS status = ::RegQueryValueExW(key, kInstalledValue, nullptr, nullptr,
+                                        reinterpret_cast<BYTE*>(buffer.data()), &size);
+    if (status == ERROR_MORE_DATA || (status == ERROR_SUCCESS && buffer.empty() && size > 0)) {
+      if (size > (kLongestFolder + 1) * sizeof(wchar_t)) return std::nullopt;
+      buffer.assign((size + 1) / sizeof(wchar_t), L'\0');
+      continue;
+    }
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    // The registry does not promise a terminator, and an odd last byte is no character.
+    std::size_t stored = size / sizeof(wchar_t);
+    std::size_t length = ::wcsnlen(buffer.data(), stored);
+    if (length == 0 || length > kLongestFolder) return std::nullopt;
+    buffer.resize(length);
+    return buffer;
   }
-  // The registry does not promise a terminator: a value stored without one that
-  // fills the buffer leaves no room for it.
-  std::size_t stored = size / sizeof(wchar_t);
-  std::size_t length = ::wcsnlen(buffer, stored);
-  if (length >= kInstalledCapacity) return std::nullopt;
-  return std::wstring(buffer, length);
+  return std::nullopt;
 }
 
 std::optional<std::wstring> FindInstallationFolder() {
-  UniqueRegistryKey key;
-  if (OpenInstallationKey(HKEY_LOCAL_MACHINE, key) || OpenInstallationKey(HKEY_CURRENT_USER, key)) {
-    return ReadInstalledValue(key.get());
+  // A machine's key left without a folder in it says nothing about this user's
+  // installation.
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    UniqueRegistryKey key;
+    if (!OpenInstallationKey(root, key)) continue;
+    if (std::optional<std::wstring> folder = ReadInstalledValue(key.get())) return folder;
   }
   return std::nullopt;
 }

@@ -18,13 +18,13 @@ struct ApplicationStartServices {
 
 const ApplicationStartServices& WindowsApplicationStartServices();
 
-// Reads the installation folder from the value "Installed" of an open key. A value
-// that does not fit into 260 characters together with its terminator counts as
-// missing, so the folder is always a complete, terminated string.
+// Reads the installation folder from the value "Installed" of an open key, whatever
+// its length up to the 32,767 characters of the longest Windows path. The text ends
+// at its first terminator; an empty or longer value names no folder.
 std::optional<std::wstring> ReadInstalledValue(HKEY key);
 
 // The installation folder from SOFTWARE\quendra3 under HKEY_LOCAL_MACHINE, or under
-// HKEY_CURRENT_USER when the machine has no such key.
+// HKEY_CURRENT_USER when the machine's key is missing or names no folder.
 std::optional<std::wstring> FindInstallationFolder();
 
 // The flag followed by every path in double quotes, each after a blank, so that the

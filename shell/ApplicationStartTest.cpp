@@ -70,9 +70,8 @@ TEST_F(ApplicationStartTest, FallsBackToUserRecordAndGluesFolderToProgramName) {
 }
 
 TEST_F(ApplicationStartTest, MissingRecordShowsRegistryErrorAndStartsNothing) {
-  // A machine key without the value is not passed over for the user's key.
+  // The machine's key without the value, then no key at all.
   WriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\quendra3", L"Other", L"x");
-  InstallationRecordScope::Write(HKEY_CURRENT_USER, L"C:\\User\\");
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt == 0 ? "machine key without value" : "no key at all");
     shownErrors.clear();
@@ -83,9 +82,36 @@ TEST_F(ApplicationStartTest, MissingRecordShowsRegistryErrorAndStartsNothing) {
               shownErrors[0].text);
     EXPECT_EQ(L"Error reading registry", shownErrors[0].caption);
     DeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\quendra3");
-    DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\quendra3");
   }
   EXPECT_TRUE(starts.empty());
+}
+
+// A key the machine has without a folder in it, as an uninstaller may leave behind,
+// does not hide an installation for the user alone.
+TEST_F(ApplicationStartTest, MachineKeyWithoutFolderLeavesTheUsersRecord) {
+  const struct {
+    const char* name;
+    const wchar_t* valueName;  // the one value the machine's key holds, or none
+    const wchar_t* data;
+  } kCases[] = {
+      {"empty key", nullptr, nullptr},
+      {"another value only", L"Other", L"x"},
+      {"empty folder", L"Installed", L""},
+  };
+  InstallationRecordScope::Write(HKEY_CURRENT_USER, L"C:\\Users\\Anna\\Quendra 3\\");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    starts.clear();
+    DeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\quendra3");
+    UniqueRegistryKey machine;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\quendra3", 0, nullptr,
+                                               0, KEY_ALL_ACCESS, nullptr, machine.receive(), nullptr));
+    if (c.valueName != nullptr) WriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\quendra3", c.valueName, c.data);
+    EXPECT_EQ(S_OK, StartApplication(L"-new", kOwner, kTwoPaths, kEnglish, kRecording));
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(L"C:\\Users\\Anna\\Quendra 3\\quendra3.exe", starts[0].file);
+  }
+  EXPECT_TRUE(shownErrors.empty());
 }
 
 TEST_F(ApplicationStartTest, EmptySelectionStartsNothing) {
@@ -218,9 +244,12 @@ class InstalledValueTest : public testing::Test {
   UniqueRegistryKey key;
 };
 
-TEST_F(InstalledValueTest, ValueIsAlwaysTerminatedWithinTheBuffer) {
+// A folder is read whatever its length: Windows takes paths far beyond 260 characters.
+TEST_F(InstalledValueTest, FolderOfAnyLengthIsReadWhole) {
   const std::wstring k259(259, L'a');
   const std::wstring k260(260, L'b');
+  const std::wstring k400 = L"C:\\" + std::wstring(396, L'c') + L"\\";
+  const std::wstring kLongest(32767, L'd');
   const struct {
     const char* name;
     DWORD type;
@@ -229,16 +258,20 @@ TEST_F(InstalledValueTest, ValueIsAlwaysTerminatedWithinTheBuffer) {
     std::optional<std::wstring> expected;
   } kCases[] = {
       {"ordinary folder", REG_SZ, L"C:\\Q\\", 12, L"C:\\Q\\"},
-      {"259 characters and terminator fill the buffer", REG_SZ, k259, 520, k259},
+      {"259 characters and terminator", REG_SZ, k259, 520, k259},
       {"259 characters stored without terminator", REG_SZ, k259, 518, k259},
-      {"260 characters without terminator fill it", REG_SZ, k260, 520, std::nullopt},
+      {"260 characters without terminator", REG_SZ, k260, 520, k260},
       // Returned as stored whatever the system does for strings: no terminator at all.
-      {"260 characters as bytes fill it", REG_BINARY, k260, 520, std::nullopt},
-      {"259 characters as bytes", REG_BINARY, k259, 518, k259},
-      {"260 characters and terminator do not fit", REG_SZ, k260, 522, std::nullopt},
+      {"260 characters as bytes", REG_BINARY, k260, 520, k260},
+      {"260 characters and terminator", REG_SZ, k260, 522, k260},
+      {"400 characters", REG_SZ, k400, 802, k400},
+      {"the longest path Windows takes", REG_BINARY, kLongest, 65534, kLongest},
+      {"longer than any path", REG_BINARY, kLongest + L"e", 65536, std::nullopt},
+      {"odd byte count", REG_BINARY, L"C:\\Q\\", 11, L"C:\\Q\\"},
       {"type is not examined", REG_EXPAND_SZ, L"C:\\E\\", 12, L"C:\\E\\"},
       {"embedded terminator ends the text", REG_SZ, std::wstring(L"C:\\A\\\0junk", 10), 20,
        L"C:\\A\\"},
+      {"empty value names no folder", REG_SZ, L"", 2, std::nullopt},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -249,12 +282,14 @@ TEST_F(InstalledValueTest, ValueIsAlwaysTerminatedWithinTheBuffer) {
   EXPECT_EQ(std::nullopt, ReadInstalledValue(key.get()));
 }
 
-TEST_F(ApplicationStartTest, ValueFillingTheBufferCountsAsMissing) {
-  const std::wstring k260(260, L'c');
-  InstallationRecordScope::WriteBytes(HKEY_LOCAL_MACHINE, k260.data(), 520);
-  EXPECT_EQ(E_INVALIDARG, StartApplication(L"-new", kOwner, kTwoPaths, kEnglish, kRecording));
-  EXPECT_EQ(1u, shownErrors.size());
-  EXPECT_TRUE(starts.empty());
+// A package installed below a folder of more than 260 characters starts like any other.
+TEST_F(ApplicationStartTest, LongInstallationFolderStartsTheProgram) {
+  const std::wstring folder = L"C:\\Program Files (x86)\\" + std::wstring(300, L'Q') + L"\\";
+  InstallationRecordScope::Write(HKEY_LOCAL_MACHINE, folder);
+  EXPECT_EQ(S_OK, StartApplication(L"-new", kOwner, kTwoPaths, kEnglish, kRecording));
+  ASSERT_EQ(1u, starts.size());
+  EXPECT_EQ(folder + L"quendra3.exe", starts[0].file);
+  EXPECT_TRUE(shownErrors.empty());
 }
 
 }  // namespace

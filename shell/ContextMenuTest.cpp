@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SelectedObject.h"
+#include "fixtures/SelectionTable.h"
 #include "fixtures/ShellHost.h"
 #include "fixtures/TestSupport.h"
 #include "platform/WindowsHandles.h"
@@ -30,11 +31,12 @@ class ContextMenuTest : public testing::Test {
   }
 
   // Puts the submenu between two items of a menu of our own and reads it back.
-  HRESULT Query(UINT flags, std::vector<MenuEntry>& top, std::vector<MenuEntry>& items) {
+  HRESULT Query(UINT flags, std::vector<MenuEntry>& top, std::vector<MenuEntry>& items,
+                UINT lastId = kFirstId + 50) {
     UniqueMenu menu(::CreatePopupMenu());
     ::AppendMenuW(menu.get(), MF_STRING, 1, L"Open");
     ::AppendMenuW(menu.get(), MF_STRING, 2, L"Properties");
-    HRESULT hr = handler.Menu()->QueryContextMenu(menu.get(), 1, kFirstId, kFirstId + 50, flags);
+    HRESULT hr = handler.Menu()->QueryContextMenu(menu.get(), 1, kFirstId, lastId, flags);
     top = ReadMenuEntries(menu.get());
     items.clear();
     if (top.size() == 3 && top[1].submenu != nullptr) items = ReadMenuEntries(top[1].submenu);
@@ -48,43 +50,15 @@ class ContextMenuTest : public testing::Test {
 
 std::unique_ptr<RegistrationScope> ContextMenuTest::registration;
 
-struct SelectionCase {
-  const char* name;
-  std::vector<std::wstring> names;  // below the scratch folder, or absolute
-  std::vector<UINT> offsets;        // shown items; empty when Initialize refuses
-};
-
 TEST_F(ContextMenuTest, SelectionsGiveTheirItemsWithGapsInTheIds) {
-  scratch.File(L"x.EDOC");
-  scratch.File(L"c.asice");
-  scratch.File(L"a.pdf");
-  scratch.File(L"b.PDF");
-  scratch.File(L"d.txt");
-  scratch.Folder(L"one");
-  scratch.Folder(L"two");
-  scratch.Folder(L"a.b");
-  scratch.File(L"a.b\\file");
-  const SelectionCase kCases[] = {
-      {"one container", {L"x.EDOC"}, {0, 2, 4}},
-      {"asice container", {L"c.asice"}, {0, 2, 4}},
-      {"two PDF files", {L"a.pdf", L"b.PDF"}, {0, 1, 2, 3}},
-      {"PDF and text", {L"a.pdf", L"d.txt"}, {0, 1, 2}},
-      {"one folder", {L"one"}, {0, 1}},
-      {"folder with file", {L"one", L"a.pdf"}, {}},
-      {"two folders", {L"one", L"two"}, {}},
-      {"drive root", {L"C:\\"}, {}},
-      {"dot only in the folder name", {L"a.b\\file"}, {0, 2}},
-      {"missing file left out", {L"gone.pdf", L"a.pdf"}, {0, 2, 3}},
-      {"nothing readable", {L"gone.pdf"}, {}},
-  };
-  for (const SelectionCase& c : kCases) {
+  std::vector<SelectionCase> table = MakeSelectionTable(scratch);
+  // Items that cannot be read are left out; Explorer's own menu is never handed one.
+  table.push_back({"missing file left out", {L"gone.pdf", L"a.pdf"}, {0, 2, 3}});
+  table.push_back({"nothing readable", {L"gone.pdf"}, {}});
+  for (const SelectionCase& c : table) {
     SCOPED_TRACE(c.name);
-    std::vector<std::wstring> paths;
-    for (const std::wstring& name : c.names) {
-      paths.push_back(name.find(L':') != std::wstring::npos ? name : scratch.Path() + L"\\" + name);
-    }
     HRESULT expected = c.offsets.empty() ? E_INVALIDARG : S_OK;
-    ASSERT_EQ(expected, handler.Initialize(paths));
+    ASSERT_EQ(expected, handler.Initialize(PathsOf(c, scratch)));
     if (c.offsets.empty()) continue;
     std::vector<MenuEntry> top, items;
     HRESULT hr = Query(CMF_NORMAL, top, items);
@@ -97,18 +71,34 @@ TEST_F(ContextMenuTest, SelectionsGiveTheirItemsWithGapsInTheIds) {
   }
 }
 
-TEST_F(ContextMenuTest, PathLengthLimitIsTwoHundredFiftyNineCharacters) {
-  std::size_t room = 259 - scratch.Path().size() - 1;
-  std::wstring longest = scratch.File(std::wstring(room - 4, L'p') + L".pdf");
-  std::wstring tooLong = scratch.File(std::wstring(room - 3, L'q') + L".pdf");
-  ASSERT_EQ(259u, longest.size());
-  ASSERT_EQ(260u, tooLong.size());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(tooLong.c_str()));
-  EXPECT_EQ(E_INVALIDARG, handler.Initialize({tooLong}));
-  ASSERT_EQ(S_OK, handler.Initialize({tooLong, longest}));
-  std::vector<MenuEntry> top, items;
-  EXPECT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 4), Query(CMF_NORMAL, top, items));
-  EXPECT_EQ(3u, items.size());  // one PDF: New, Sign as eDoc, Sign as PDF
+// Explorer gives each handler its own range of ids; an id past the last one is the
+// next handler's, and choosing it would run that handler's command.
+TEST_F(ContextMenuTest, IdsStayWithinTheGivenRange) {
+  ASSERT_EQ(S_OK, handler.Initialize({scratch.File(L"a.pdf"), scratch.File(L"b.pdf")}));
+  const struct {
+    UINT lastId;
+    std::vector<UINT> offsets;  // shown items; none means no submenu at all
+  } kCases[] = {
+      {kFirstId + 50, {0, 1, 2, 3}},
+      {kFirstId + 3, {0, 1, 2, 3}},
+      {kFirstId + 2, {0, 1, 2}},
+      {kFirstId + 1, {0, 1}},
+      {kFirstId, {0}},
+      {kFirstId - 1, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "last id " << c.lastId);
+    std::vector<MenuEntry> top, items;
+    HRESULT hr = Query(CMF_NORMAL, top, items, c.lastId);
+    UINT used = c.offsets.empty() ? 0 : c.offsets.back() + 1;
+    EXPECT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, used), hr);
+    EXPECT_EQ(c.offsets.empty() ? 2u : 3u, top.size());
+    ASSERT_EQ(c.offsets.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(kFirstId + c.offsets[i], items[i].id);
+      EXPECT_LE(items[i].id, c.lastId);
+    }
+  }
 }
 
 TEST_F(ContextMenuTest, SubmenuSitsAtTheGivenPositionWithPictures) {
@@ -262,6 +252,30 @@ TEST_F(InvokeCommandTest, FolderEndingInABackslashArrivesAsSelected) {
   ASSERT_EQ(S_OK, handler.Initialize({folder}));
   ASSERT_EQ(S_OK, handler.Invoke(1));
   EXPECT_EQ((std::vector<std::wstring>{L"-batch", folder}), Recorded());
+}
+
+// Nothing but the length of one command line limits a selection: a path of any
+// length reaches the program, so it never starts with fewer paths than were chosen.
+TEST_F(InvokeCommandTest, PathsOfEveryLengthArriveAsSelected) {
+  InstallationRecordScope::Write(HKEY_LOCAL_MACHINE, FixtureDirectory());
+  std::size_t room = 259 - scratch.Path().size() - 1;
+  std::wstring deep = L"Līgumi " + std::wstring(150, L'd') + L"\\Договоры " + std::wstring(150, L'e');
+  const std::vector<std::wstring> paths = {
+      scratch.File(std::wstring(room - 4, L'p') + L".pdf"),
+      scratch.File(std::wstring(room - 3, L'q') + L".pdf"),
+      scratch.File(L"a.pdf"),
+      scratch.File(deep + L"\\" + std::wstring(40, L'r') + L".pdf"),
+  };
+  ASSERT_EQ(259u, paths[0].size());
+  ASSERT_EQ(260u, paths[1].size());
+  ASSERT_GT(paths[3].size(), 340u);
+  ASSERT_EQ(S_OK, handler.Initialize(paths));
+  std::vector<MenuEntry> top, items;
+  EXPECT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 4), Query(CMF_NORMAL, top, items));
+  ASSERT_EQ(S_OK, handler.Invoke(3));
+  std::vector<std::wstring> expected = paths;
+  expected.insert(expected.begin(), L"-signpdf");
+  EXPECT_EQ(expected, Recorded());
 }
 
 // The command line holds the program's path in quotes and a blank before the

@@ -42,6 +42,9 @@ HRESULT LastErrorResult(DWORD error) {
   return error != ERROR_SUCCESS ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }
 
+// QueryContextMenu answers with the number of command ids it took from the range.
+HRESULT UsedIds(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, 0, count); }
+
 }  // namespace
 
 HRESULT Cquendra3menu::Create(HINSTANCE module, REFIID iid, void** object) {
@@ -105,27 +108,28 @@ HRESULT Cquendra3menu::ReadDropList(HDROP drop) {
     }
   }
   MenuSelection selection = ClassifySelection(droppedPaths, QueryFileAttributes);
+  HRESULT offered = OffersAnything(selection) ? S_OK : E_INVALIDARG;
   selectedPaths = std::move(selection.selectedPaths);
   itemSwitches = selection.itemSwitches;
-  bool anySwitch = false;
-  for (bool on : itemSwitches) anySwitch = anySwitch || on;
-  return !selectedPaths.empty() && anySwitch ? S_OK : E_INVALIDARG;
+  return offered;
 }
 
-IFACEMETHODIMP Cquendra3menu::QueryContextMenu(HMENU menu, UINT position, UINT firstId, UINT,
-                                               UINT flags) {
+IFACEMETHODIMP Cquendra3menu::QueryContextMenu(HMENU menu, UINT position, UINT firstId,
+                                               UINT lastId, UINT flags) {
   return Fenced([&]() -> HRESULT {
-    if ((flags & CMF_DEFAULTONLY) != 0) return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0);
+    if ((flags & CMF_DEFAULTONLY) != 0 || lastId < firstId) return UsedIds(0);
     MenuLanguage language = MenuLanguageFor(::GetUserDefaultLangID());
     UniqueMenu popup(::CreatePopupMenu());
     if (!popup) return LastErrorResult(::GetLastError());
+    UINT used = FillSubmenu(popup.get(), firstId, lastId, language);
+    if (used == 0) return UsedIds(0);
     if (!InsertSubmenu(menu, position, firstId, popup.get())) {
       return LastErrorResult(::GetLastError());
     }
     // The menu now owns the popup and destroys it with itself.
-    HMENU submenu = popup.release();
+    popup.release();
     AttachPicture(menu, position);
-    return MAKE_HRESULT(SEVERITY_SUCCESS, 0, FillSubmenu(submenu, firstId, language));
+    return UsedIds(used);
   });
 }
 
@@ -140,12 +144,15 @@ bool Cquendra3menu::InsertSubmenu(HMENU menu, UINT position, UINT firstId, HMENU
 }
 
 // Gives the number of command ids used: an item keeps its offset when items before it
-// are left out, and the submenu's own item takes the first id in any case.
-UINT Cquendra3menu::FillSubmenu(HMENU popup, UINT firstId, MenuLanguage language) const {
-  UINT used = 1;
+// are left out, and the submenu's own item takes the first id in any case. Explorer's
+// range ends at `lastId`; an item whose id would lie beyond it is left out, since
+// that id is another handler's.
+UINT Cquendra3menu::FillSubmenu(HMENU popup, UINT firstId, UINT lastId,
+                                MenuLanguage language) const {
+  UINT used = 0;
   UINT nextPosition = 0;
   for (const MenuItem& entry : MenuItems()) {
-    if (!itemSwitches[entry.offset]) continue;
+    if (!itemSwitches[entry.offset] || entry.offset > lastId - firstId) continue;
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_STRING | MIIM_ID;

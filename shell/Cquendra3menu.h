@@ -43,7 +43,7 @@ class Cquendra3menu final : public IShellExtInit, public IContextMenu {
   HRESULT ReadSelection(IDataObject* data);
   HRESULT ReadDropList(HDROP drop);
   bool InsertSubmenu(HMENU menu, UINT position, UINT firstId, HMENU popup) const;
-  UINT FillSubmenu(HMENU popup, UINT firstId, MenuLanguage language) const;
+  UINT FillSubmenu(HMENU popup, UINT firstId, UINT lastId, MenuLanguage language) const;
   void AttachPicture(HMENU menu, UINT position) const;
 
   // First, so that the lock goes only after everything else the handler holds.

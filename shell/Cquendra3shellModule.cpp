@@ -1,9 +1,12 @@
 #include "Cquendra3shellModule.h"
 
+#include <iterator>
 #include <new>
 
 #include "ComFence.h"
-#include "Cquendra3menuFactory.h"
+#include "Cquendra3command.h"
+#include "Cquendra3menu.h"
+#include "Cquendra3shellFactory.h"
 #include "Identifiers.h"
 #include "Registration.h"
 #include "ServerLock.h"
@@ -11,6 +14,17 @@
 namespace {
 
 Cquendra3shellModule theModule;
+
+struct ServedClass {
+  const CLSID& clsid;
+  Cquendra3shellFactory::CreateFunction create;
+};
+
+// In the order of the module's factories.
+const ServedClass kServedClasses[] = {
+    {kClsidQuendra3menu, &Cquendra3menu::Create},
+    {kClsidQuendra3command, &Cquendra3command::Create},
+};
 
 // Holds the module's critical section for the life of the scope.
 class CriticalSectionLock {
@@ -34,7 +48,7 @@ Cquendra3shellModule::Cquendra3shellModule()
     : started(::InitializeCriticalSectionAndSpinCount(&factoryGuard, 0) != FALSE) {}
 
 Cquendra3shellModule::~Cquendra3shellModule() {
-  classFactory.reset();
+  for (ComReference<IClassFactory>& factory : classFactories) factory.reset();
   if (started) ::DeleteCriticalSection(&factoryGuard);
 }
 
@@ -42,20 +56,26 @@ HRESULT Cquendra3shellModule::GetClassObject(REFCLSID clsid, REFIID iid, void** 
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (!started || instance == nullptr) return E_UNEXPECTED;
-  if (!IsEqualCLSID(clsid, kClsidQuendra3menu)) return CLASS_E_CLASSNOTAVAILABLE;
-  IClassFactory* factory = nullptr;
-  if (HRESULT hr = CachedFactory(factory); FAILED(hr)) return hr;
-  return factory->QueryInterface(iid, object);
+  for (std::size_t index = 0; index < kClassCount; ++index) {
+    if (!IsEqualCLSID(clsid, kServedClasses[index].clsid)) continue;
+    IClassFactory* factory = nullptr;
+    if (HRESULT hr = CachedFactory(index, factory); FAILED(hr)) return hr;
+    return factory->QueryInterface(iid, object);
+  }
+  return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-// Two threads may ask for the first factory at once; both must get the same one.
-HRESULT Cquendra3shellModule::CachedFactory(IClassFactory*& factory) {
+// Two threads may ask for the first factory of a class at once; both must get the
+// same one.
+HRESULT Cquendra3shellModule::CachedFactory(std::size_t index, IClassFactory*& factory) {
+  static_assert(std::size(kServedClasses) == kClassCount);
   CriticalSectionLock lock(factoryGuard);
-  if (!classFactory) {
-    classFactory.reset(new (std::nothrow) Cquendra3menuFactory(instance));
-    if (!classFactory) return E_OUTOFMEMORY;
+  ComReference<IClassFactory>& cached = classFactories[index];
+  if (!cached) {
+    cached.reset(new (std::nothrow) Cquendra3shellFactory(instance, kServedClasses[index].create));
+    if (!cached) return E_OUTOFMEMORY;
   }
-  factory = classFactory.get();
+  factory = cached.get();
   return S_OK;
 }
 

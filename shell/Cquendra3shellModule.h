@@ -4,10 +4,13 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include <cstddef>
+
 #include "ComReference.h"
 
-// The state of the COM server: its module handle, the class factory it hands out
-// and the registration scope. The count of live objects and locks is ServerLock's.
+// The state of the COM server: its module handle, the class factories it hands out
+// (one per class: the classic context-menu handler and Explorer's command) and the
+// registration scope. The count of live objects and locks is ServerLock's.
 class Cquendra3shellModule {
  public:
   static Cquendra3shellModule& GetInstance();
@@ -26,12 +29,14 @@ class Cquendra3shellModule {
   HRESULT Install(BOOL install, const wchar_t* commandLine);
 
  private:
-  HRESULT CachedFactory(IClassFactory*& factory);
+  HRESULT CachedFactory(std::size_t index, IClassFactory*& factory);
+
+  static constexpr std::size_t kClassCount = 2;
 
   HINSTANCE instance = nullptr;
   CRITICAL_SECTION factoryGuard;
   bool started = false;
-  ComReference<IClassFactory> classFactory;
+  ComReference<IClassFactory> classFactories[kClassCount];
   bool perUserRegistration = false;
 };
 

@@ -36,6 +36,7 @@ void CountFile(const std::wstring& path, SelectionCounts& counts) {
 
 ItemSwitches SwitchesFor(const SelectionCounts& counts, std::size_t accepted) {
   ItemSwitches switches{};
+  if (accepted == 0) return switches;
   if (counts.folders > 0) {
     switches[kNew] = switches[kBatch] = accepted == 1;
     return switches;
@@ -50,13 +51,31 @@ ItemSwitches SwitchesFor(const SelectionCounts& counts, std::size_t accepted) {
 
 }  // namespace
 
-DWORD QueryFileAttributes(const wchar_t* path) { return ::GetFileAttributesW(path); }
+DWORD QueryFileAttributes(const wchar_t* path) {
+  return ::GetFileAttributesW(ExtendedLengthPath(path).c_str());
+}
+
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+  if (path.size() < MAX_PATH) return path;
+  bool drivePath = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
+  if (drivePath) return L"\\\\?\\" + path;
+  bool share = path.compare(0, 2, L"\\\\") == 0 && path.compare(0, 4, L"\\\\?\\") != 0 &&
+               path.compare(0, 4, L"\\\\.\\") != 0;
+  if (share) return L"\\\\?\\UNC" + path.substr(1);
+  return path;
+}
+
+bool OffersAnything(const MenuSelection& selection) {
+  bool anySwitch = false;
+  for (bool on : selection.itemSwitches) anySwitch = anySwitch || on;
+  return !selection.selectedPaths.empty() && anySwitch;
+}
 
 UINT DroppedItemCount(HDROP drop) { return ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); }
 
 std::optional<std::wstring> ReadDroppedPath(HDROP drop, UINT index) {
   UINT length = ::DragQueryFileW(drop, index, nullptr, 0);
-  if (length == 0 || length > kLongestDroppedPath) return std::nullopt;
+  if (length == 0) return std::nullopt;
   std::wstring path(length + 1, L'\0');
   UINT copied = ::DragQueryFileW(drop, index, path.data(), length + 1);
   if (copied == 0 || copied > length) return std::nullopt;

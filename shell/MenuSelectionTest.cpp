@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "support/ScratchFolder.h"
+
 namespace {
 
 // Attributes of the paths a case knows about; every other path cannot be read,
@@ -80,7 +82,53 @@ TEST(MenuSelectionTest, SelectionRulesDecideItemsAndAcceptedPaths) {
 
 TEST(MenuSelectionTest, DriveRootAloneLeavesNothingSelected) {
   knownPaths = {{L"C:\\", kFolder}};
-  EXPECT_TRUE(ClassifySelection({L"C:\\"}, FakeAttributes).selectedPaths.empty());
+  for (const std::vector<std::wstring>& dropped : {std::vector<std::wstring>{L"C:\\"},
+                                                   std::vector<std::wstring>{}}) {
+    MenuSelection selection = ClassifySelection(dropped, FakeAttributes);
+    EXPECT_TRUE(selection.selectedPaths.empty());
+    EXPECT_EQ(ItemSwitches{}, selection.itemSwitches);
+    EXPECT_FALSE(OffersAnything(selection));
+  }
+}
+
+TEST(MenuSelectionTest, LongPathsAreQueriedInTheirExtendedForm) {
+  const std::wstring k259 = L"C:\\" + std::wstring(256, L'a');
+  const std::wstring k260 = L"C:\\" + std::wstring(257, L'b');
+  const std::wstring share = L"\\\\server\\share\\" + std::wstring(250, L'c');
+  const std::wstring tail(300, L'd');
+  const struct {
+    std::wstring path;
+    std::wstring queried;
+  } kCases[] = {
+      {L"C:\\Docs\\a.pdf", L"C:\\Docs\\a.pdf"},
+      {k259, k259},
+      {k260, L"\\\\?\\" + k260},
+      {share, L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'c')},
+      {L"\\\\?\\C:\\" + tail, L"\\\\?\\C:\\" + tail},
+      {L"\\\\.\\C:\\" + tail, L"\\\\.\\C:\\" + tail},
+      {L"relative\\" + tail, L"relative\\" + tail},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.path.size() << " characters: "
+                                    << testing::PrintToString(c.path.substr(0, 20)));
+    EXPECT_EQ(c.queried, ExtendedLengthPath(c.path));
+  }
+}
+
+// The file system itself, for paths on both sides of MAX_PATH and in both scripts.
+TEST(MenuSelectionTest, AttributesOfLongPathsAreRead) {
+  ScratchFolder folder(L"selection");
+  std::wstring deep = L"Līgumi " + std::wstring(150, L'd') + L"\\Договоры " + std::wstring(150, L'e');
+  std::wstring file = folder.Write(deep + L"\\līgums.pdf");
+  ASSERT_FALSE(file.empty());
+  ASSERT_GT(file.size(), 300u);
+  EXPECT_EQ(0u, QueryFileAttributes(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  std::wstring parent = file.substr(0, file.rfind(L'\\'));
+  EXPECT_NE(0u, QueryFileAttributes(parent.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, QueryFileAttributes((parent + L"\\gone.pdf").c_str()));
+  MenuSelection selection = ClassifySelection({file}, QueryFileAttributes);
+  EXPECT_EQ(std::vector<std::wstring>{file}, selection.selectedPaths);
+  EXPECT_EQ((ItemSwitches{1, 0, 1, 1, 0}), selection.itemSwitches);
 }
 
 TEST(MenuItemsTest, OnlyExactLatvianAndRussianIdsTranslate) {

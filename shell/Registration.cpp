@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Identifiers.h"
+#include "ModulePath.h"
 #include "RegistryScript.h"
 #include "TypeLibraryRegistration.h"
 #include "platform/WindowsHandles.h"
@@ -27,19 +28,6 @@ class SystemThreadLocale {
  private:
   LCID previous;
 };
-
-std::wstring ModulePath(HINSTANCE module) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 // Per-user registration puts the class entries below the user's own classes key.
 HRESULT OpenRegistrationRoot(bool perUser, UniqueRegistryKey& root) {

@@ -15,6 +15,7 @@ using Scope = RegistrationScope::Scope;
 
 const std::wstring kAppIdKey = std::wstring(L"AppID\\") + kAppIdText;
 const std::wstring kClassKey = std::wstring(L"CLSID\\") + kClsidQuendra3menuText;
+const std::wstring kCommandKey = std::wstring(L"CLSID\\") + kClsidQuendra3commandText;
 const std::wstring kFileHandlerKey = L"*\\ShellEx\\ContextMenuHandlers\\quendra3";
 const std::wstring kFolderHandlerKey = L"Folder\\ShellEx\\ContextMenuHandlers\\quendra3";
 
@@ -31,6 +32,9 @@ std::vector<ExpectedValue> ExpectedValues() {
       {kClassKey, nullptr, L"quendra3"},
       {kClassKey + L"\\InprocServer32", nullptr, ShellDllPath()},
       {kClassKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {kCommandKey, nullptr, L"quendra3 command"},
+      {kCommandKey + L"\\InprocServer32", nullptr, ShellDllPath()},
+      {kCommandKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
       {kFileHandlerKey, nullptr, kClsidQuendra3menuText},
       {kFolderHandlerKey, nullptr, kClsidQuendra3menuText},
   };
@@ -103,6 +107,21 @@ TEST_F(RegistrationTest, ReplacedKeysAreClearedBeforeTheyAreWritten) {
   EXPECT_EQ(L"kept", ReadString(hive, InClasses(kAppIdKey), L"Extra").value_or(L"<none>"));
   ASSERT_EQ(0u, registration.Unregister());
   EXPECT_FALSE(KeyExists(hive, InClasses(kAppIdKey)));
+}
+
+// An uninstaller may unregister a module that was never registered, or twice; that
+// leaves nothing to do and is no failure.
+TEST_F(RegistrationTest, UnregisteringWhatIsNotRegisteredSucceeds) {
+  for (Scope scope : {Scope::Machine, Scope::User}) {
+    SCOPED_TRACE(scope == Scope::Machine ? "machine" : "user");
+    HKEY hive = RegistrationScope::ClassesHive(scope);
+    EXPECT_EQ(0u, RunProcess(RegistrationScope::Regsvr32(scope, true)));
+    RegistrationScope registration(scope);
+    ASSERT_EQ(0u, registration.RegisterExitCode());
+    ASSERT_EQ(0u, registration.Unregister());
+    EXPECT_EQ(0u, RunProcess(RegistrationScope::Regsvr32(scope, true)));
+    ExpectUnregisteredFrom(hive);
+  }
 }
 
 }  // namespace

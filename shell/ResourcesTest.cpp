@@ -9,6 +9,7 @@
 
 #include "ComReference.h"
 #include "Identifiers.h"
+#include "SelectedObject.h"
 #include "fixtures/TestSupport.h"
 #include "platform/WindowsHandles.h"
 
@@ -60,12 +61,23 @@ TEST_F(ResourcesTest, VersionInformationNamesTheModule) {
   }
 }
 
-TEST_F(ResourcesTest, StringAndManifest) {
+// A DLL runs in its host's process at the host's level: an execution level in its
+// manifest is never read, so the module carries none.
+BOOL CALLBACK CollectManifest(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR found) {
+  HRSRC resource = ::FindResourceW(module, name, RT_MANIFEST);
+  auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module, resource)));
+  reinterpret_cast<std::string*>(found)->append(bytes, ::SizeofResource(module, resource));
+  return TRUE;
+}
+
+TEST_F(ResourcesTest, StringsScriptsAndNoExecutionLevel) {
   wchar_t text[64] = {};
   ASSERT_GT(::LoadStringW(module.get(), 100, text, 64), 0);
   EXPECT_EQ(std::wstring(L"quendra3shell"), text);
-  std::string manifest = Resource(RT_MANIFEST, 2);
-  EXPECT_NE(std::string::npos, manifest.find("requestedExecutionLevel level=\"asInvoker\""));
+  std::string manifests;
+  ::EnumResourceNamesW(module.get(), RT_MANIFEST, CollectManifest,
+                       reinterpret_cast<LONG_PTR>(&manifests));
+  EXPECT_EQ(std::string::npos, manifests.find("requestedExecutionLevel")) << manifests;
   EXPECT_FALSE(Resource(L"REGISTRY", 101).empty());
   EXPECT_FALSE(Resource(L"REGISTRY", 102).empty());
 }
@@ -81,6 +93,32 @@ TEST_F(ResourcesTest, PictureIsSixteenSquare24BitWithWhiteTopLeft) {
   EXPECT_EQ(static_cast<DWORD>(BI_RGB), header.biCompression);
   std::size_t topLeft = header.biSize + 15 * 16 * 3;
   EXPECT_EQ(std::string(3, '\xFF'), picture.substr(topLeft, 3));
+}
+
+// Explorer's own menu shows the picture as an icon: the same drawing at 16, 32 and 48
+// pixels, its background transparent instead of white.
+TEST_F(ResourcesTest, IconIsThePictureWithATransparentBackground) {
+  for (int size : {16, 32, 48}) {
+    SCOPED_TRACE(size);
+    HICON icon = static_cast<HICON>(
+        ::LoadImageW(module.get(), MAKEINTRESOURCEW(202), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(nullptr, icon);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    UniqueBitmap colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP shape{};
+    ASSERT_NE(0, ::GetObjectW(colour.get(), sizeof(shape), &shape));
+    EXPECT_EQ(size, shape.bmWidth);
+    EXPECT_EQ(size, shape.bmHeight);
+    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    {
+      SelectedObject selected(dc.get(), mask.get());
+      ASSERT_TRUE(selected.Succeeded());
+      EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc.get(), 0, 0));  // transparent
+      EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc.get(), size / 2, size / 2));  // drawn
+    }
+    ::DestroyIcon(icon);
+  }
 }
 
 TEST_F(ResourcesTest, TypeLibraryDescribesTheCoclassAndItsDualInterface) {

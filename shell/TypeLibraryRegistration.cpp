@@ -2,7 +2,10 @@
 
 #include <oleauto.h>
 
+#include <cwchar>
+
 #include "ComReference.h"
+#include "platform/WindowsHandles.h"
 
 namespace {
 
@@ -24,6 +27,30 @@ std::wstring HelpDirectory(const std::wstring& modulePath) {
 
 HRESULT LoadLibraryOf(const std::wstring& modulePath, ComReference<ITypeLib>& library) {
   return ::LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.receive());
+}
+
+// The key that registering this library's version, language and system kind writes:
+// TypeLib\{LIBID}\1.0\409\win64.
+std::wstring RegistrationKey(const TLIBATTR& identity) {
+  wchar_t libraryId[40] = {};
+  ::StringFromGUID2(identity.guid, libraryId, 40);
+  const wchar_t* system = identity.syskind == SYS_WIN64 ? L"win64" : L"win32";
+  wchar_t key[128] = {};
+  ::swprintf(key, 128, L"TypeLib\\%ls\\%x.%x\\%lx\\%ls", libraryId,
+             identity.wMajorVerNum, identity.wMinorVerNum,
+             static_cast<unsigned long>(identity.lcid), system);
+  return key;
+}
+
+// An uninstaller may unregister twice, or unregister what never was registered; the
+// automation library then answers with an error although there is nothing to do.
+// The classes root shows the user's and the machine's registrations alike, and
+// the per-user function does not write below the user's classes everywhere (Wine's
+// writes the machine's).
+bool IsRegistered(const TLIBATTR& identity) {
+  UniqueRegistryKey key;
+  return ::RegOpenKeyExW(HKEY_CLASSES_ROOT, RegistrationKey(identity).c_str(), 0, KEY_READ, key.receive()) ==
+         ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -52,6 +79,7 @@ HRESULT UnregisterTypeLibrary(const std::wstring& modulePath, bool perUser) {
   auto unregisterForUser = perUser ? AutomationFunction<UnregisterForUserFunction>(
                                          "UnRegisterTypeLibForUser")
                                    : nullptr;
+  if (!IsRegistered(identity)) return S_OK;
   auto unregister = unregisterForUser != nullptr ? unregisterForUser : &::UnRegisterTypeLib;
   return unregister(identity.guid, identity.wMajorVerNum, identity.wMinorVerNum, identity.lcid,
                     identity.syskind);

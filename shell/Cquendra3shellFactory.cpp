@@ -1,10 +1,9 @@
-#include "Cquendra3menuFactory.h"
+#include "Cquendra3shellFactory.h"
 
 #include "ComFence.h"
-#include "Cquendra3menu.h"
 #include "ServerLock.h"
 
-IFACEMETHODIMP Cquendra3menuFactory::QueryInterface(REFIID iid, void** object) {
+IFACEMETHODIMP Cquendra3shellFactory::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
     *object = nullptr;
@@ -15,24 +14,24 @@ IFACEMETHODIMP Cquendra3menuFactory::QueryInterface(REFIID iid, void** object) {
   return S_OK;
 }
 
-IFACEMETHODIMP_(ULONG) Cquendra3menuFactory::AddRef() {
+IFACEMETHODIMP_(ULONG) Cquendra3shellFactory::AddRef() {
   return ::InterlockedIncrement(&referenceCount);
 }
 
-IFACEMETHODIMP_(ULONG) Cquendra3menuFactory::Release() {
+IFACEMETHODIMP_(ULONG) Cquendra3shellFactory::Release() {
   ULONG remaining = ::InterlockedDecrement(&referenceCount);
   if (remaining == 0) delete this;
   return remaining;
 }
 
-IFACEMETHODIMP Cquendra3menuFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
+IFACEMETHODIMP Cquendra3shellFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-  return Fenced([&] { return Cquendra3menu::Create(module, iid, object); });
+  return Fenced([&] { return create(module, iid, object); });
 }
 
-IFACEMETHODIMP Cquendra3menuFactory::LockServer(BOOL lock) {
+IFACEMETHODIMP Cquendra3shellFactory::LockServer(BOOL lock) {
   if (lock) {
     ServerLock::Add();
   } else {
