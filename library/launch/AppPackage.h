@@ -90,7 +90,7 @@ class AppPackage {
   OrderedTable userJvmOptions;
 
  private:
-  std::unique_ptr<ISectionalPropertyContainer> OpenConfiguration();
+  std::unique_ptr<ISectionalPropertyContainer> OpenConfiguration(ConfigKeyTable& keys);
   void ReadDirectories();
   void ReadApplicationKeys(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
   void ReadMainJarAndClassPath(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
@@ -102,10 +102,13 @@ class AppPackage {
   void MergeUserJvmOptionsLocked();
   std::wstring RoamingDataDirectory();
   std::wstring RuntimeDirectory() const;
+  void LogPackageRuntime(const std::wstring& runtime);
+  void LogRegisteredRuntime();
 
   Platform& platform;
   MacroExpander& macros;
   mutable std::mutex userTablesLock;
+  bool registeredRuntimeMissLogged = false;
 };
 
 #endif

@@ -76,6 +76,7 @@ std::string FormatMessage(const char* format, va_list arguments) {
         text += Utf8(wide != nullptr ? wide : L"(null)");
         break;
       }
+      case '%': text += '%'; break;
       default: text += '%'; text += *p; break;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
+#include "launch/DiagnosticLog.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/ModuleFileName.h"
@@ -62,6 +63,16 @@ class DllSearchFolder {
   std::wstring previous;
 };
 
+// What the loader answered, with the system's error as it stood right after the load.
+void LogLibraryLoad(const std::wstring& library, HMODULE module, DWORD error) {
+  if (module != nullptr) {
+    DiagnosticLog::WriteProcessLog("WindowsPlatform::OpenLibrary", 160, "loaded %S", library.c_str());
+    return;
+  }
+  DiagnosticLog::WriteProcessLog("WindowsPlatform::OpenLibrary", 162, "cannot load %S: system error %u %S",
+                                 library.c_str(), static_cast<unsigned>(error), DescribeSystemError(error).c_str());
+}
+
 }  // namespace
 
 Platform& Platform::GetInstance() {
@@ -75,6 +86,8 @@ WindowsPlatform::WindowsPlatform()
 WindowsPlatform::~WindowsPlatform() = default;
 
 int WindowsPlatform::ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style) {
+  DiagnosticLog::WriteProcessLog("WindowsPlatform::ShowMessageBox", 80, "message box \"%S\": %S", caption.c_str(),
+                                 text.c_str());
   return MessageBoxW(nullptr, text.c_str(), caption.c_str(), style);
 }
 
@@ -159,9 +172,18 @@ std::wstring WindowsPlatform::GetInstallDirectory() { return ExtractDirectory(Ge
 // with slashes.
 ModuleHandle WindowsPlatform::OpenLibrary(const std::wstring& path) {
   std::wstring library = ToBackslashes(path);
-  if (!IsFullPath(library)) return LoadLibraryW(library.c_str());
-  DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(library)));
-  return LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = nullptr;
+  DWORD error = 0;
+  if (!IsFullPath(library)) {
+    module = LoadLibraryW(library.c_str());
+    error = GetLastError();
+  } else {
+    DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(library)));
+    module = LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    error = GetLastError();
+  }
+  LogLibraryLoad(library, module, error);
+  return module;
 }
 
 bool WindowsPlatform::CloseLibrary(ModuleHandle module) {
