@@ -164,7 +164,8 @@ def host_table():
     for label, name, divisor, unit in (
             ("import scan of a 20 MB image in memory", "ImportScanOfA20MegabyteImage", 1, "ns"),
             ("macro expansion of the large package's 120 options", "MacroExpansionOfAPackage", 1000, "us"),
-            ("JVM option array of the large package (126 options)", "JvmOptionArrayOfAPackage", 1000, "us")):
+            ("JVM option array of the large package (126 options)", "JvmOptionArrayOfAPackage", 1000, "us"),
+            ("a line of the diagnostic log with the log off", "LogLineWithTheLogOff", 1, "ns")):
         values = [nanoseconds(r, "cpu_time") / divisor for r in launch.get(name, [])]
         if values:
             print("%-58s %8.1f /%8.1f %s" % ("  " + label, statistics.median(values), min(values), unit))

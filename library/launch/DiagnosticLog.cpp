@@ -11,11 +11,13 @@
 
 namespace {
 
-// Whether the log is on for one value of USERPROFILE, and its file.
+// Whether the log is on for one value of USERPROFILE, and its file; the decision
+// it replaced, if any.
 struct LogSwitch {
   std::wstring profile;
   std::wstring file;
   bool on = false;
+  const LogSwitch* earlier = nullptr;
 };
 
 std::wstring LogFileIn(const std::wstring& profile) {
@@ -24,23 +26,25 @@ std::wstring LogFileIn(const std::wstring& profile) {
 
 // Asked once: appending nothing opens the file exactly as a line would, without
 // changing it, and fails the same way when it is not there.
-LogSwitch* Decide(const std::wstring& profile) {
-  auto decision = new LogSwitch{profile, LogFileIn(profile), false};
+LogSwitch* Decide(const std::wstring& profile, const LogSwitch* earlier) {
+  auto decision = new LogSwitch{profile, LogFileIn(profile), false, earlier};
   decision->on = AppendToExistingFile(decision->file, std::string());
   return decision;
 }
 
 // The decision for the process's USERPROFILE. Only tests change that variable
-// while a process runs; each value then gets a decision of its own. Decisions are
-// never freed, since a line on another thread may still be using the one that a
-// newer replaced: a real process makes exactly one.
+// while a process runs; each value then gets a decision of its own. Every decision
+// lives as long as the process, chained to the one it replaced, since a line on
+// another thread may still be using that one: a real process makes exactly one.
 const LogSwitch& CurrentSwitch() {
   static std::atomic<LogSwitch*> current{nullptr};
   std::wstring profile = UserProfileDirectory();
   LogSwitch* decision = current.load(std::memory_order_acquire);
   if (decision == nullptr || decision->profile != profile) {
-    decision = Decide(profile);
-    current.store(decision, std::memory_order_release);
+    LogSwitch* made = Decide(profile, decision);
+    // Two threads deciding at once keep both decisions in the chain.
+    while (!current.compare_exchange_weak(decision, made, std::memory_order_acq_rel)) made->earlier = decision;
+    decision = made;
   }
   return *decision;
 }

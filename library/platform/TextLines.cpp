@@ -25,18 +25,23 @@ std::u16string Utf16Units(const std::string& content, size_t start, bool bigEndi
   return units;
 }
 
-// Where wchar_t holds code points, a surrogate pair becomes its one character.
+// Where wchar_t holds code points, a surrogate pair becomes its one character. A
+// surrogate without its partner becomes U+FFFD, as a broken UTF-8 sequence does, so
+// that the text can be written back as UTF-8 unchanged.
 std::wstring WideFromUtf16(const std::u16string& units, size_t begin, size_t end) {
   std::wstring text;
   text.reserve(end - begin);
   for (size_t i = begin; i < end; ++i) {
     char16_t unit = units[i];
     bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < end && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
-    if (sizeof(wchar_t) == 4 && pair) {
+    if (pair && sizeof(wchar_t) == 4) {
       text += static_cast<wchar_t>(0x10000 + ((unit - 0xD800u) << 10) + (units[i + 1] - 0xDC00u));
       ++i;
-    } else {
+    } else if (pair) {
       text += static_cast<wchar_t>(unit);
+      text += static_cast<wchar_t>(units[++i]);
+    } else {
+      text += static_cast<wchar_t>(unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
     }
   }
   return text;

@@ -53,10 +53,15 @@ TEST(TextLinesTest, FirstLineInTheAnsiCodePageIsCountedInTheFile) {
   EXPECT_EQ(L"place=R\u012Bga", decoded.lines[2]);
 }
 
-TEST(TextLinesTest, OddLastByteOfUtf16IsLeftOut) {
+// What UTF-16 cannot mean is dropped or replaced, as in broken UTF-8: an odd last
+// byte is no unit, and a surrogate without its partner is U+FFFD.
+TEST(TextLinesTest, BrokenUtf16IsNotPassedOn) {
   DecodedLines decoded = DecodeTextLines(std::string("\xFF\xFE" "a\0=\0" "1\0\n", 9));
   EXPECT_EQ(TextEncoding::Utf16LittleEndian, decoded.encoding);
   EXPECT_EQ(std::vector<std::wstring>{L"a=1"}, decoded.lines);
+  decoded = DecodeTextLines(std::string("\xFE\xFF" "\0x\xD8\x00\0y\xDC\x01", 10));
+  EXPECT_EQ(TextEncoding::Utf16BigEndian, decoded.encoding);
+  EXPECT_EQ(std::vector<std::wstring>{L"x\uFFFDy\uFFFD"}, decoded.lines);
 }
 
 }  // namespace
