@@ -130,7 +130,8 @@ std::vector<LogExample> LogExamples() {
 }
 
 // Each start writes exactly the lines of its example. The manual shows the shipped
-// 32-bit program; the 64-bit build writes "64-bit" in its start line and cannot
+// 32-bit program; the 64-bit build writes "64-bit" in its start line, reads no
+// imports from its stand-in (the import scan reads PE32 headers only), and cannot
 // show the 64-bit runtime's failure.
 TEST(ManualWindowsTest, LogExamplesAreWhatTheStartsWrite) {
   for (const LogExample& example : LogExamples()) {
@@ -152,7 +153,10 @@ TEST(ManualWindowsTest, LogExamplesAreWhatTheStartsWrite) {
     }
     std::vector<std::string> written = LogOf(run, shownIds);
     if (sizeof(void*) == 8) {
-      for (std::string& line : written) line = ReplaceAll(line, ".exe, 64-bit", ".exe, 32-bit");
+      for (std::string& line : written) {
+        line = ReplaceAll(line, ".exe, 64-bit", ".exe, 32-bit");
+        line = ReplaceAll(line, "(the JVM library imports none)", "(the JVM library imports KERNEL32.dll, msvcrt.dll)");
+      }
     }
     EXPECT_THAT(written, ElementsAreArray(shown)) << block->Where();
   }
