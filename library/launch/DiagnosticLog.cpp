@@ -38,10 +38,9 @@ LogSwitch* Decide(const std::wstring& profile, const LogSwitch* earlier) {
 // another thread may still be using that one: a real process makes exactly one.
 const LogSwitch& CurrentSwitch() {
   static std::atomic<LogSwitch*> current{nullptr};
-  std::wstring profile = UserProfileDirectory();
   LogSwitch* decision = current.load(std::memory_order_acquire);
-  if (decision == nullptr || decision->profile != profile) {
-    LogSwitch* made = Decide(profile, decision);
+  if (decision == nullptr || !UserProfileIs(decision->profile)) {
+    LogSwitch* made = Decide(UserProfileDirectory(), decision);
     // Two threads deciding at once keep both decisions in the chain.
     while (!current.compare_exchange_weak(decision, made, std::memory_order_acq_rel)) made->earlier = decision;
     decision = made;

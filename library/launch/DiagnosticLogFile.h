@@ -8,6 +8,9 @@
 
 // The value of "USERPROFILE"; empty when it is not set.
 std::wstring UserProfileDirectory();
+// Whether "USERPROFILE" still has this value; asked at every line, so it makes no
+// copy of the variable.
+bool UserProfileIs(const std::wstring& profile);
 // Appends the bytes to the end of the file in one write, when the file exists;
 // never creates it. False when the file could not be opened or written whole.
 bool AppendToExistingFile(const std::wstring& path, const std::string& bytes);

@@ -25,6 +25,19 @@ bool AppendToExistingFile(const std::wstring& path, const std::string& bytes) {
   return close(file) == 0 && whole;
 }
 
+// Text outside ASCII is compared after its conversion.
+bool UserProfileIs(const std::wstring& profile) {
+  const char* now = std::getenv("USERPROFILE");
+  if (now == nullptr) return profile.empty();
+  size_t i = 0;
+  for (; now[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(now[i]);
+    if (c >= 0x80) return UserProfileDirectory() == profile;
+    if (i >= profile.size() || profile[i] != static_cast<wchar_t>(c)) return false;
+  }
+  return i == profile.size();
+}
+
 const char* LogLineEnd() { return "\n"; }
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }

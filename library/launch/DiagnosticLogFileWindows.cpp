@@ -13,6 +13,11 @@ std::wstring UserProfileDirectory() {
   return profile != nullptr ? profile : L"";
 }
 
+bool UserProfileIs(const std::wstring& profile) {
+  const wchar_t* now = _wgetenv(L"USERPROFILE");
+  return profile == (now != nullptr ? now : L"");
+}
+
 // Opened for appending only, every write lands at the end of the file. Windows
 // makes such a write one piece; Wine does not when two handles append at the same
 // moment, and one line may then overwrite the other. The lock on a byte far beyond
