@@ -87,11 +87,26 @@ def launch_table():
     row("bare start of quendra3.exe (library returns at once)", bare)
     row("lumapack.dll load (load call to start_launcher)", load)
     row("  share of the bare start (goal: at most 10%)", {b: share(load[b], bare[b]) for b in bare}, "%")
-    row("launcher work (start_launcher to the JVM request)", work_total)
+    row("launcher work, log off (start_launcher to the JVM request)", work_total)
     row("  share of the bare start", {b: share(work_total[b], bare[b]) for b in bare}, "%")
     total = summed(["lumapack.dll load", "launcher work"])
     row("load and launcher work together, round by round", total)
     row("  share of the bare start", {b: share(total[b], bare[b]) for b in bare}, "%")
+    logged = get("launcher work, log on")
+    row("launcher work with the diagnostic log on (log file present)", logged)
+    cost = {}
+    for bits, launch in launches.items():
+        if launch and "launcher work, log on" in launch["samples"]:
+            on, off = launch["samples"]["launcher work, log on"], launch["samples"]["launcher work"]
+            differences = [a - b for a, b in zip(on, off)]
+            cost[bits] = (median(differences), min(differences))
+        else:
+            cost[bits] = None
+    row("  cost of the log, round by round (on less off)", cost)
+    row("  log on as a share of log off", {b: share(logged[b], work_total[b]) for b in bare}, "%")
+    lines = get("log lines of the launch")
+    print("%-58s %17s   %17s" % ("  lines the log got per launch", *[
+        "%7d" % lines[b][0] if lines[b] else "-" for b in (64, 32)]))
     print("launcher work by phase (the phase program: the library's functions in launch order)")
     names = []
     for launch in launches.values():
@@ -149,7 +164,8 @@ def host_table():
     for label, name, divisor, unit in (
             ("import scan of a 20 MB image in memory", "ImportScanOfA20MegabyteImage", 1, "ns"),
             ("macro expansion of the large package's 120 options", "MacroExpansionOfAPackage", 1000, "us"),
-            ("JVM option array of the large package (126 options)", "JvmOptionArrayOfAPackage", 1000, "us")):
+            ("JVM option array of the large package (126 options)", "JvmOptionArrayOfAPackage", 1000, "us"),
+            ("a line of the diagnostic log with the log off", "LogLineWithTheLogOff", 1, "ns")):
         values = [nanoseconds(r, "cpu_time") / divisor for r in launch.get(name, [])]
         if values:
             print("%-58s %8.1f /%8.1f %s" % ("  " + label, statistics.median(values), min(values), unit))

@@ -2,6 +2,7 @@
 #define QUENDRA_CONFIG_ISECTIONALPROPERTYCONTAINER_H
 
 #include <string>
+#include <vector>
 
 class OrderedTable;
 
@@ -15,6 +16,8 @@ class ISectionalPropertyContainer {
   // Appends the section's entries to `entries`; false, with `entries` untouched,
   // when the section is absent.
   virtual bool GetSection(const std::wstring& section, OrderedTable& entries) = 0;
+  // Section names in order.
+  virtual std::vector<std::wstring> GetSectionNames() const = 0;
 };
 
 #endif

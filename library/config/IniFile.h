@@ -77,8 +77,7 @@ class IniFile : public ISectionalPropertyContainer {
   // The section's SetValue (true) when it exists; otherwise Append and false.
   bool SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
-  // Section names in order.
-  std::vector<std::wstring> GetSectionNames() const { return sections.GetKeys(); }
+  std::vector<std::wstring> GetSectionNames() const override { return sections.GetKeys(); }
 
  private:
   IniSectionData* FindSection(const std::wstring& section) const;

@@ -166,9 +166,11 @@ TEST(IniFileTest, LoadsFilesThroughThePlatformAndMergesThem) {
   IniFile file;
   EXPECT_TRUE(file.LoadFromFile(scratch / L"first.cfg"));
   EXPECT_TRUE(file.LoadFromFile(scratch / L"second.cfg"));
-  EXPECT_FALSE(file.LoadFromFile(scratch / L"bom.cfg"));
+  EXPECT_TRUE(file.LoadFromFile(scratch / L"bom.cfg")) << "a byte-order mark is no text";
   EXPECT_FALSE(file.LoadFromFile(scratch / L"missing.cfg"));
-  EXPECT_EQ((Sections{{L"A", {{L"x", L"1"}, {L"z", L"3"}}}, {L"B", {{L"y", L"\u00e4"}}}, {L"C", {{L"w", L"4"}}}}),
+  EXPECT_EQ((Sections{{L"A", {{L"x", L"1"}, {L"z", L"3"}, {L"q", L"1"}}},
+                      {L"B", {{L"y", L"\u00e4"}}},
+                      {L"C", {{L"w", L"4"}}}}),
             SectionsOf(file));
 }
 

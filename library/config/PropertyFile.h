@@ -25,6 +25,8 @@ class PropertyFile : public IPropertyContainer {
   // key's first entry or appends a new one, and returns true.
   bool SetValue(const std::wstring& key, const std::wstring& value);
   void SetReadOnly(bool on) { readOnly = on; }
+  // Every entry's key in order, a repeated key as often as it occurs.
+  std::vector<std::wstring> GetKeys() const { return entries.GetKeys(); }
 
  private:
   bool readOnly = false;

@@ -121,6 +121,8 @@ bool JavaVirtualMachine::StartJVM() {
     platform.ShowError(MessageCatalog::GetInstance().GetMessage(L"no.main.class.specified"));
     return false;
   }
+  DiagnosticLog::WriteProcessLog("JavaVirtualMachine::StartJVM", 420, "main class %S, looked up as %S",
+                                 mainClassName.c_str(), ToLookupForm(mainClassName).c_str());
   if (!LoadLibraryAndCreate(package, options)) return false;
   try {
     RunMainClass(package, mainClassName);

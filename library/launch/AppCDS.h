@@ -2,7 +2,9 @@
 #define QUENDRA_LAUNCH_APPCDS_H
 
 #include <string>
+#include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 class ISectionalPropertyContainer;
@@ -35,5 +37,33 @@ void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config
 // missing, otherwise deletes the cache file when there is one (an empty name
 // names none).
 void PrepareAppCDSCacheGeneration(const std::wstring& cacheDirectory, const std::wstring& cacheFileName);
+
+// Whether the key of "Application" is one of class-data sharing's own:
+// "app.appcds.cache" or "app.appcds.timeout".
+bool IsAppCDSApplicationKey(const std::wstring& key);
+
+// The wait for the cache-generating child. A static dump of 15,675 classes (a
+// large desktop application: java.base, java.desktop, java.xml and the security
+// modules) takes 10 s of processor time and 34 to 39 s on a busy two-core machine;
+// the default leaves three times that. "app.appcds.timeout" of "Application" sets
+// it in whole seconds, from 1 to 3600; any other value is ignored.
+inline constexpr unsigned kDefaultCacheGenerationSeconds = 120;
+inline constexpr unsigned kLongestCacheGenerationSeconds = 3600;
+// The limit the configuration sets, or the default.
+unsigned ReadCacheGenerationSeconds(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
+
+// A generation that failed is remembered beside the cache, in the cache file's name
+// followed by ".failed", with what identifies the package and the runtime it
+// failed for: one line per file, its path and its state (size and time of the
+// last change), so that a new package or runtime tries again and an unchanged one
+// does not. Deleting the file tries again too.
+std::wstring CacheFailureMarkerName(const std::wstring& cacheFileName);
+std::vector<std::wstring> CacheGenerationFingerprint(const std::vector<std::wstring>& files);
+// Whether the marker exists and names exactly these files as they are now.
+bool CacheGenerationFailedBefore(const std::wstring& markerFileName, const std::vector<std::wstring>& fingerprint);
+// Writes the marker: two comment lines for a reader (the cache, when and why), then
+// the fingerprint.
+FileWriteResult WriteCacheFailureMarker(const std::wstring& markerFileName, const std::wstring& cacheFileName,
+                                        const std::wstring& reason, const std::vector<std::wstring>& fingerprint);
 
 #endif

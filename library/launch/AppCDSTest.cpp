@@ -1,5 +1,6 @@
 #include "launch/AppCDS.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +8,10 @@
 #include "config/IniFile.h"
 #include "jvm/Exception.h"
 #include "launch/PackageSettings.h"
+#include "platform/FileState.h"
+#include "platform/PlatformString.h"
 #include "support/FakePlatform.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -135,6 +139,60 @@ TEST(AppCDSTest, UndeterminedModeIsAnInternalError) {
   } catch (const Exception& failure) {
     EXPECT_EQ(L"Internal Error", failure.message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppCDSTest, GenerationLimitIsWholeSecondsWithinBounds) {
+  struct Case {
+    const wchar_t* line;  // null: no such key
+    unsigned seconds;
+  };
+  const Case kCases[] = {
+      {nullptr, 120},
+      {L"app.appcds.timeout=2", 2},
+      {L"app.appcds.timeout=3600", 3600},
+      {L"app.appcds.timeout=0600", 600},
+      {L"app.appcds.timeout=3601", 120},
+      {L"app.appcds.timeout=0", 120},
+      {L"app.appcds.timeout=", 120},
+      {L"app.appcds.timeout=2s", 120},
+      {L"app.appcds.timeout= 30", 120},
+      {L"app.appcds.timeout=-5", 120},
+      {L"app.appcds.timeout=99999999999", 120},
+  };
+  ConfigKeyTable keys = FakePlatform().GetConfigKeyTable();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.line != nullptr ? c.line : L"(none)"));
+    IniFile config;
+    std::vector<std::wstring> lines = {L"[Application]", L"app.mainjar=main.jar"};
+    if (c.line != nullptr) lines.push_back(c.line);
+    ASSERT_TRUE(config.LoadFromLines(lines));
+    EXPECT_EQ(c.seconds, ReadCacheGenerationSeconds(config, keys));
+  }
+}
+
+// The marker holds for the files exactly as they were: any change of one of them,
+// or of the list, lets the next start try again.
+TEST(AppCDSTest, FailureMarkerHoldsForUnchangedFilesOnly) {
+  ScratchFolder folder;
+  std::wstring config = folder.Write(L"app\\quendra3.cfg", "[Application]\n");
+  std::wstring runtime = folder.Write(L"runtime\\bin\\server\\jvm.dll", "MZ");
+  std::wstring marker = CacheFailureMarkerName(folder / L"cache\\app.jsa");
+  EXPECT_EQ(folder / L"cache\\app.jsa.failed", marker);
+  std::vector<std::wstring> fingerprint = CacheGenerationFingerprint({config, runtime});
+  EXPECT_FALSE(CacheGenerationFailedBefore(marker, fingerprint)) << "no marker yet";
+  ASSERT_TRUE(WriteCacheFailureMarker(marker, folder / L"cache\\app.jsa", L"the child wrote no cache", fingerprint));
+  EXPECT_TRUE(CacheGenerationFailedBefore(marker, CacheGenerationFingerprint({config, runtime})));
+  EXPECT_THAT(folder.Read(L"cache\\app.jsa.failed"),
+              testing::StartsWith("# The class-data-sharing cache " + PlatformString::WideStringToMultibyteString(
+                                                                          folder / L"cache\\app.jsa")));
+  EXPECT_FALSE(CacheGenerationFailedBefore(marker, CacheGenerationFingerprint({config})));
+  folder.Write(L"runtime\\bin\\server\\jvm.dll", "MZ and more");
+  EXPECT_FALSE(CacheGenerationFailedBefore(marker, CacheGenerationFingerprint({config, runtime})));
+  EXPECT_EQ(L"missing", DescribeFileState(folder / L"nothing.jar"));
 }
 
 }  // namespace

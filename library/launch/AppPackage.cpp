@@ -6,6 +6,7 @@
 #include "config/ISectionalPropertyContainer.h"
 #include "config/OptionText.h"
 #include "launch/AppCDS.h"
+#include "launch/DiagnosticLog.h"
 #include "launch/UserJvmOptions.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
@@ -22,6 +23,43 @@ std::wstring ApplicationKey(ISectionalPropertyContainer& config, ConfigKeyTable&
   std::wstring value;
   ReadApplicationKey(config, keys, identifier, value);
   return value;
+}
+
+// The sections and "Application" keys that the launcher reads, by logical identifier.
+const wchar_t* const kKnownSections[] = {
+    L"CONFIG_SECTION_APPLICATION",      L"CONFIG_SECTION_JVMOPTIONS",       L"CONFIG_SECTION_JVMUSEROPTIONS",
+    L"CONFIG_SECTION_ARGOPTIONS",       L"CONFIG_SECTION_APPCDSJVMOPTIONS",
+    L"CONFIG_SECTION_APPCDSGENERATECACHEJVMOPTIONS",
+};
+const wchar_t* const kKnownApplicationKeys[] = {
+    L"CONFIG_VERSION",    L"CONFIG_MAINJAR_KEY", L"CONFIG_MAINCLASSNAME_KEY", L"CONFIG_CLASSPATH_KEY",
+    L"APP_NAME_KEY",      L"CONFIG_APP_ID_KEY",  L"JVM_RUNTIME_KEY",          L"CONFIG_APP_IDENTIFIER",
+    L"CONFIG_APP_MEMORY", L"CONFIG_SPLASH_KEY",
+};
+
+template <size_t N>
+bool IsNamedIn(ConfigKeyTable& keys, const wchar_t* const (&identifiers)[N], const std::wstring& name) {
+  for (const wchar_t* identifier : identifiers) {
+    if (keys[identifier] == name) return true;
+  }
+  return false;
+}
+
+// A misspelt section or key is ignored as before; the log says which, so that a
+// typo such as "app.memroy" or "[JVMOption]" can be found.
+void LogUnknownEntries(ISectionalPropertyContainer& config, ConfigKeyTable& keys, const std::wstring& file) {
+  for (const std::wstring& section : config.GetSectionNames()) {
+    if (IsNamedIn(keys, kKnownSections, section)) continue;
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 71, "%S: unknown section [%S], ignored", file.c_str(),
+                                   section.c_str());
+  }
+  OrderedTable application;
+  config.GetSection(keys[L"CONFIG_SECTION_APPLICATION"], application);
+  for (const std::wstring& key : application.GetKeys()) {
+    if (IsNamedIn(keys, kKnownApplicationKeys, key) || IsAppCDSApplicationKey(key)) continue;
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 72, "%S: unknown key %S in [%S], ignored", file.c_str(),
+                                   key.c_str(), keys[L"CONFIG_SECTION_APPLICATION"].c_str());
+  }
 }
 
 }  // namespace
@@ -46,8 +84,10 @@ AppPackage& AppPackage::GetInstance() {
 void AppPackage::Initialize() {
   settings = std::make_unique<PackageSettings>();
   ReadDirectories();
+  DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 60, "package folder %S",
+                                 settings->installDirectory.c_str());
   ConfigKeyTable keys = platform.GetConfigKeyTable();
-  std::unique_ptr<ISectionalPropertyContainer> config = OpenConfiguration();
+  std::unique_ptr<ISectionalPropertyContainer> config = OpenConfiguration(keys);
   ReadApplicationKeys(*config, keys);
   ReadRuntime(*config, keys);
   SettleAppCDSMode(platform, *config, keys);
@@ -70,9 +110,17 @@ void AppPackage::Reload() {
 }
 
 // A platform that answers no object is treated as one without configuration.
-std::unique_ptr<ISectionalPropertyContainer> AppPackage::OpenConfiguration() {
-  std::unique_ptr<ISectionalPropertyContainer> config = platform.OpenConfigFile(platform.FindConfigFile());
+std::unique_ptr<ISectionalPropertyContainer> AppPackage::OpenConfiguration(ConfigKeyTable& keys) {
+  std::wstring file = platform.FindConfigFile();
+  if (file.empty()) {
+    std::wstring folder = IncludeTrailingBackslash(settings->appFilesDirectory);
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 62, "no configuration file: neither %S nor %S exists",
+                                   (folder + platform.GetLauncherName() + L".cfg").c_str(),
+                                   (folder + L"package.cfg").c_str());
+  }
+  std::unique_ptr<ISectionalPropertyContainer> config = platform.OpenConfigFile(file);
   if (!config) config = std::make_unique<IniFile>();
+  if (DiagnosticLog::IsOn()) LogUnknownEntries(*config, keys, file);
   return config;
 }
 
@@ -96,6 +144,11 @@ void AppPackage::ReadMainJarAndClassPath(ISectionalPropertyContainer& config, Co
   settings->mainJar = IncludeTrailingBackslash(settings->appFilesDirectory) +
                       ToBackslashes(ApplicationKey(config, keys, L"CONFIG_MAINJAR_KEY"));
   settings->classPath = ComposeClassPath(ApplicationKey(config, keys, L"CONFIG_CLASSPATH_KEY"), settings->mainJar);
+  // The JVM would say only that the main class is not found.
+  if (DiagnosticLog::IsOn() && !FileExists(settings->mainJar)) {
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 64, "main jar %S does not exist",
+                                   settings->mainJar.c_str());
+  }
 }
 
 // A splash image that is not there is dropped without a word.
@@ -103,7 +156,11 @@ void AppPackage::ReadSplashScreen(ISectionalPropertyContainer& config, ConfigKey
   std::wstring splash;
   if (!ReadApplicationKey(config, keys, L"CONFIG_SPLASH_KEY", splash)) return;
   settings->splashScreenFileName = IncludeTrailingBackslash(settings->appFilesDirectory) + ToBackslashes(splash);
-  if (!FileExists(settings->splashScreenFileName)) settings->splashScreenFileName.clear();
+  if (!FileExists(settings->splashScreenFileName)) {
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 66, "splash image %S does not exist: no splash screen",
+                                   settings->splashScreenFileName.c_str());
+    settings->splashScreenFileName.clear();
+  }
 }
 
 // The registered runtime answers only while class-data sharing is off, which at
@@ -129,6 +186,11 @@ void AppPackage::ReadMemorySetting(ISectionalPropertyContainer& config, ConfigKe
   MemorySize size = ReadMemorySize(value, platform.GetAddressSpaceMegabytes());
   settings->memorySize = size.megabytes;
   settings->hasMemorySize = size.present;
+  if (!size.present) {
+    DiagnosticLog::WriteProcessLog("AppPackage::Initialize", 68,
+                                   "%S=%S is none of auto, N%% and NN%%: ignored, no heap options",
+                                   keys[L"CONFIG_APP_MEMORY"].c_str(), value.c_str());
+  }
 }
 
 void AppPackage::LoadUserTables(ISectionalPropertyContainer& config, ConfigKeyTable& keys) {
@@ -150,11 +212,41 @@ std::wstring AppPackage::GetJVMLibraryFileName() {
   if (!settings) return {};
   if (!settings->jvmLibraryFileName.empty()) return settings->jvmLibraryFileName;
   if (settings->usesPackageRuntime) {
-    settings->jvmLibraryFileName = platform.FindRuntimeJvmLibrary(macros.ExpandMacros(settings->jvmRuntimeDirectory));
+    std::wstring runtime = macros.ExpandMacros(settings->jvmRuntimeDirectory);
+    settings->jvmLibraryFileName = platform.FindRuntimeJvmLibrary(runtime);
+    LogPackageRuntime(runtime);
   } else {
     settings->jvmLibraryFileName = platform.FindSystemJvmLibrary();
+    LogRegisteredRuntime();
   }
   return settings->jvmLibraryFileName;
+}
+
+// Said once, when the library is first resolved: the macros ask for it before the
+// JVM start does.
+void AppPackage::LogPackageRuntime(const std::wstring& runtime) {
+  DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 150, "runtime folder %S (app.runtime=%S)",
+                                 runtime.c_str(), settings->jvmRuntimeDirectory.c_str());
+  if (DiagnosticLog::IsOn() && !DirectoryExists(runtime)) {
+    DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 151, "runtime folder %S does not exist",
+                                   runtime.c_str());
+  }
+  DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 152, "JVM library %S",
+                                 settings->jvmLibraryFileName.c_str());
+}
+
+// Without "app.runtime" the registered runtime serves only launches without
+// class-data sharing; its lookup is made again at every request until it answers.
+void AppPackage::LogRegisteredRuntime() {
+  if (!settings->jvmLibraryFileName.empty()) {
+    DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 154, "no app.runtime: JVM library %S of the registered runtime",
+                                   settings->jvmLibraryFileName.c_str());
+  } else if (!registeredRuntimeMissLogged) {
+    registeredRuntimeMissLogged = true;
+    DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 155,
+                                   "no app.runtime, and no registered Java runtime in this process's registry view "
+                                   "(it is looked for only with class-data sharing off): no JVM library");
+  }
 }
 
 std::wstring AppPackage::GetAppCDSCacheDirectory() {

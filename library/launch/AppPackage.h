@@ -102,7 +102,7 @@ class AppPackage {
   unsigned long userFileLockWait = kUserFileLockWaitMilliseconds;
 
  private:
-  std::unique_ptr<ISectionalPropertyContainer> OpenConfiguration();
+  std::unique_ptr<ISectionalPropertyContainer> OpenConfiguration(ConfigKeyTable& keys);
   void ReadDirectories();
   void ReadApplicationKeys(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
   void ReadMainJarAndClassPath(ISectionalPropertyContainer& config, ConfigKeyTable& keys);
@@ -116,12 +116,15 @@ class AppPackage {
                                         const OrderedTable& wanted);
   std::wstring RoamingDataDirectory();
   std::wstring RuntimeDirectory() const;
+  void LogPackageRuntime(const std::wstring& runtime);
+  void LogRegisteredRuntime();
 
   Platform& platform;
   MacroExpander& macros;
   mutable std::mutex userTablesLock;
   // Java threads of this process save one after the other; taken before the file's lock.
   std::mutex userFileSaveLock;
+  bool registeredRuntimeMissLogged = false;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "launch/DiagnosticLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,43 @@
 #include "platform/PlatformStringConversion.h"
 
 namespace {
+
+// Whether the log is on for one value of USERPROFILE, and its file; the decision
+// it replaced, if any.
+struct LogSwitch {
+  std::wstring profile;
+  std::wstring file;
+  bool on = false;
+  const LogSwitch* earlier = nullptr;
+};
+
+std::wstring LogFileIn(const std::wstring& profile) {
+  return profile.empty() ? std::wstring() : profile + L"\\.tarsel\\quendra3\\packager.log";
+}
+
+// Asked once: appending nothing opens the file exactly as a line would, without
+// changing it, and fails the same way when it is not there.
+LogSwitch* Decide(const std::wstring& profile, const LogSwitch* earlier) {
+  auto decision = new LogSwitch{profile, LogFileIn(profile), false, earlier};
+  decision->on = AppendToExistingFile(decision->file, std::string());
+  return decision;
+}
+
+// The decision for the process's USERPROFILE. Only tests change that variable
+// while a process runs; each value then gets a decision of its own. Every decision
+// lives as long as the process, chained to the one it replaced, since a line on
+// another thread may still be using that one: a real process makes exactly one.
+const LogSwitch& CurrentSwitch() {
+  static std::atomic<LogSwitch*> current{nullptr};
+  LogSwitch* decision = current.load(std::memory_order_acquire);
+  if (decision == nullptr || !UserProfileIs(decision->profile)) {
+    LogSwitch* made = Decide(UserProfileDirectory(), decision);
+    // Two threads deciding at once keep both decisions in the chain.
+    while (!current.compare_exchange_weak(decision, made, std::memory_order_acq_rel)) made->earlier = decision;
+    decision = made;
+  }
+  return *decision;
+}
 
 // The log converts with the functions under PlatformString, never with PlatformString
 // itself: that class logs a failed conversion, and the line would convert again.
@@ -41,6 +79,7 @@ std::string FormatMessage(const char* format, va_list arguments) {
         text += Utf8(wide != nullptr ? wide : L"(null)");
         break;
       }
+      case '%': text += '%'; break;
       default: text += '%'; text += *p; break;
     }
   }
@@ -57,28 +96,61 @@ std::string FormatTimeStamp() {
   return stamp;
 }
 
+std::string WithVisibleLineBreaks(const std::string& message) {
+  std::string shown;
+  for (char c : message) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string ProcessPrefix() {
+  static const std::string prefix = "pid " + std::to_string(CurrentProcessId()) + ": ";
+  return prefix;
+}
+
+// The whole line goes to the file in one write.
+void Append(const LogSwitch& log, const char* function, int line, const std::string& message) {
+  std::string text = FormatTimeStamp();
+  text += function;
+  text += "() [" + std::to_string(line) + "] ";
+  text += message;
+  text += LogLineEnd();
+  AppendToExistingFile(log.file, text);
+}
+
 }  // namespace
 
 void DiagnosticLog::WriteLog(const char* function, int line, const char* format, ...) {
-  // Logging is on only while the file exists; it is never created here.
-  LogFile file(OpenLogFile(GetLogFileName(), "r"));
-  if (!file) return;
-  file.reset(OpenLogFile(GetLogFileName(), "a"));
-  if (!file) return;
+  const LogSwitch& log = CurrentSwitch();
+  if (!log.on) return;
   va_list arguments;
   va_start(arguments, format);
   std::string message = FormatMessage(format, arguments);
   va_end(arguments);
-  std::fprintf(file.get(), "%s", FormatTimeStamp().c_str());
-  std::fprintf(file.get(), "%s() [%i] ", function, line);
-  std::fprintf(file.get(), "%s", message.c_str());
-  std::fprintf(file.get(), "\n");
+  Append(log, function, line, message);
 }
 
+void DiagnosticLog::WriteProcessLog(const char* function, int line, const char* format, ...) {
+  const LogSwitch& log = CurrentSwitch();
+  if (!log.on) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::string message = FormatMessage(format, arguments);
+  va_end(arguments);
+  Append(log, function, line, ProcessPrefix() + WithVisibleLineBreaks(message));
+}
+
+bool DiagnosticLog::IsOn() { return CurrentSwitch().on; }
+
 std::string DiagnosticLog::GetLogFileName() {
-  std::wstring profile = UserProfileDirectory();
-  if (profile.empty()) return {};
   std::string path;
-  if (!ConvertWideToUtf8(profile + L"\\.tarsel\\quendra3\\packager.log", path)) return {};
+  if (!ConvertWideToUtf8(LogFileIn(UserProfileDirectory()), path)) return {};
   return path;
 }

@@ -6,8 +6,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "launch/DiagnosticLogFile.h"
 
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
@@ -129,6 +133,64 @@ TEST_F(DiagnosticLogTest, NonAsciiProfileAndArgumentAreUtf8OnDisk) {
   std::string log = LogBytes(folder.native / fs::u8path("J\xC4\x81nis"));
   ASSERT_GE(log.size(), 20u) << log;
   EXPECT_EQ("start_launcher() [95] main: [4] pen \xF0\x9F\x96\x8A" + kLineEnd, log.substr(20));
+}
+
+// The file is looked for once per process: created later, it stays empty until the
+// next start; deleted while the process runs, it is not made again.
+TEST_F(DiagnosticLogTest, TheSwitchIsReadOncePerProcess) {
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
+  EXPECT_FALSE(DiagnosticLog::IsOn());
+  SwitchLoggingOn();
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 1u, L"-sign");
+  EXPECT_TRUE(ReadTextLines(logFile).empty());
+
+  ScratchProfile second;
+  ASSERT_TRUE(second.SwitchLogOn());
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
+  EXPECT_TRUE(DiagnosticLog::IsOn());
+  ASSERT_TRUE(DeleteFileForced(second.logFile));
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 1u, L"-sign");
+  EXPECT_FALSE(FileExists(second.logFile));
+}
+
+// The process id leads the message, and a line break in it stays visible without
+// breaking the line.
+TEST_F(DiagnosticLogTest, ProcessLinesNameTheProcess) {
+  SwitchLoggingOn();
+  DiagnosticLog::WriteProcessLog("WindowsPlatform::ShowMessageBox", 80, "message box \"%S\": %S", L"quendra3.exe",
+                                 L"Failed to launch JVM\n");
+  std::vector<std::wstring> lines = ReadTextLines(logFile);
+  ASSERT_EQ(1u, lines.size());
+  std::string rest;
+  ASSERT_TRUE(SplitTimeStamp(PlatformString::WideStringToMultibyteString(lines[0]), rest));
+  EXPECT_EQ("WindowsPlatform::ShowMessageBox() [80] pid " + std::to_string(CurrentProcessId()) +
+                ": message box \"quendra3.exe\": Failed to launch JVM\\n",
+            rest);
+}
+
+// Each line is one write to the end of the file: lines of writers at the same
+// moment never run into each other.
+TEST_F(DiagnosticLogTest, LinesOfWritersAtOnceStayWhole) {
+  SwitchLoggingOn();
+  const int kThreads = 4;
+  const int kLines = 100;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) {
+        DiagnosticLog::WriteProcessLog("Writer", t, "line %u of a message long enough to be written in parts", i);
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  std::vector<std::wstring> lines = ReadTextLines(logFile);
+  ASSERT_EQ(static_cast<size_t>(kThreads * kLines), lines.size());
+  const std::regex whole(".{20}Writer\\(\\) \\[[0-3]\\] pid [0-9]+: line [0-9]+ of a message long enough to be "
+                         "written in parts");
+  for (const std::wstring& line : lines) {
+    std::string text = PlatformString::WideStringToMultibyteString(line);
+    EXPECT_TRUE(std::regex_match(text, whole)) << text;
+  }
 }
 
 TEST_F(DiagnosticLogTest, FolderWithoutTheFileStaysEmpty) {

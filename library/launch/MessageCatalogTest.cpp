@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(MessageCatalogTest, HoldsTheEightTexts) {
+TEST(MessageCatalogTest, HoldsTheTexts) {
   struct Case {
     const wchar_t* key;
     const wchar_t* text;
@@ -20,6 +20,12 @@ TEST(MessageCatalogTest, HoldsTheEightTexts) {
       {L"class.not.found", L"Class %s not found."},
       {L"error.invoking.method", L"Error invoking method."},
       {L"appcds.cache.file.not.found", L"Error: AppCDS cache does not exists:\n%s\n"},
+      {L"jvm.library.64.bit",
+       L"The Java runtime is a 64-bit one:\n%s\nThis program is 32-bit and needs a 32-bit (x86) Java runtime."},
+      {L"jvm.library.32.bit",
+       L"The Java runtime is a 32-bit one:\n%s\nThis program is 64-bit and needs a 64-bit (x64) Java runtime."},
+      {L"jvm.library.other.machine",
+       L"The Java runtime is built for another kind of processor:\n%s\nThis program cannot load it."},
       {L"Class.Not.Found", L""},
       {L"class.not.found ", L""},
       {L"", L""},

@@ -32,6 +32,8 @@ struct PackageSettings {
   std::wstring splashScreenFileName;
   std::wstring commandName;
   std::wstring appCDSCacheFileName;
+  // The longest wait for the child that makes a missing cache ("app.appcds.timeout").
+  unsigned appCDSGenerationSeconds = 120;
   // Heap size in megabytes; meaningful only when hasMemorySize is 1.
   uint64_t memorySize = 0;
   int32_t hasMemorySize = 0;

@@ -29,7 +29,19 @@ bool DiffersFromDefault(const OrderedTable& defaults, const OrderedTable& newVal
 OrderedTable ReadOverridesFromFile(const std::wstring& fileName, const std::wstring& section) {
   OrderedTable overrides;
   IniFile file;
-  if (file.LoadFromFile(fileName)) file.GetSection(section, overrides);
+  if (!file.LoadFromFile(fileName)) {
+    DiagnosticLog::WriteProcessLog("ReadUserJvmOptionOverrides", 40,
+                                   "user JVM options file %S is empty, unreadable or not in the sectioned format: "
+                                   "no user options taken",
+                                   fileName.c_str());
+  } else if (!file.GetSection(section, overrides)) {
+    DiagnosticLog::WriteProcessLog("ReadUserJvmOptionOverrides", 41,
+                                   "user JVM options file %S has no [%S]: no user options taken", fileName.c_str(),
+                                   section.c_str());
+  } else {
+    DiagnosticLog::WriteProcessLog("ReadUserJvmOptionOverrides", 42, "user JVM options from %S: %u entries",
+                                   fileName.c_str(), static_cast<unsigned>(overrides.Count()));
+  }
   return overrides;
 }
 
@@ -72,7 +84,11 @@ std::wstring MakeUserConfigFileName(const std::wstring& roamingDataDirectory, co
 OrderedTable ReadUserJvmOptionOverrides(const std::wstring& fileName, const std::wstring& section,
                                         const std::wstring& appId) {
   if (FileExists(fileName)) return ReadOverridesFromFile(fileName, section);
-  return ReadOverridesFromPreferences(appId);
+  OrderedTable overrides = ReadOverridesFromPreferences(appId);
+  DiagnosticLog::WriteProcessLog("ReadUserJvmOptionOverrides", 44,
+                                 "no user JVM options file %S: %u entries from the registry preferences of \"%S\"",
+                                 fileName.c_str(), static_cast<unsigned>(overrides.Count()), appId.c_str());
+  return overrides;
 }
 
 bool WriteUserJvmOptionOverrides(const std::wstring& fileName, const std::wstring& section,

@@ -106,7 +106,6 @@ TEST(UserJvmOptionsTest, UnusableUserFileGivesNoOverrides) {
   const char* const kContents[] = {
       "-Xmx=1g\n",
       "[Other]\n-Xmx=1g\n",
-      "\xEF\xBB\xBF[JVMUserOverrideOptions]\n-Xmx=1g\n",
       "",
   };
   for (const char* content : kContents) {

@@ -67,7 +67,7 @@ std::vector<std::wstring> ReadTextLines(const std::wstring& path) {
   if (!file) return {};
   std::ostringstream content;
   content << file.rdbuf();
-  return SplitTextLines(content.str());
+  return ReadTextFileLines(path, content.str());
 }
 
 // A write that ends short without an error from the system (a full disk) still has

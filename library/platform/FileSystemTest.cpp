@@ -1,11 +1,14 @@
 #include "platform/FileSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/PlatformStringConversion.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchProfile.h"
 
 namespace {
 
@@ -52,12 +55,57 @@ TEST(FileSystemTest, ReadTextLinesDropsEmptyAndHashLines) {
   EXPECT_TRUE(ReadTextLines(scratch / L"missing.cfg").empty());
 }
 
-TEST(FileSystemTest, ByteOrderMarkStaysPartOfTheFirstLine) {
+// The encodings that editors on Windows save a text file in: with a byte-order
+// mark it decides, and the mark itself is no text.
+TEST(FileSystemTest, ReadTextLinesTakesTheEncodingOfTheByteOrderMark) {
+  // "[A]", "k=Rīga 😀", a comment, an empty line and a last line without its end.
+  const std::u16string text = u"[A]\r\nk=R\u012Bga \U0001F600\r\n#comment\r\n\r\nlast";
+  std::string little = "\xFF\xFE";
+  std::string big = "\xFE\xFF";
+  for (char16_t unit : text) {
+    little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+  }
+  std::wstring smiley = sizeof(wchar_t) == 2 ? std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}
+                                             : std::wstring(1, wchar_t(0x1F600));
+  const std::vector<std::wstring> expected = {L"[A]", L"k=R\u012Bga " + smiley, L"last"};
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[A]\r\nk=R\xC4\xABga \xF0\x9F\x98\x80\r\n#comment\r\n\r\nlast"},
+      {"UTF-16 LE with a mark", little},
+      {"UTF-16 BE with a mark", big},
+      {"UTF-8 without a mark", "[A]\nk=R\xC4\xABga \xF0\x9F\x98\x80\n#comment\n\nlast"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    scratch.Write(L"a.cfg", c.bytes);
+    EXPECT_EQ(expected, ReadTextLines(scratch / L"a.cfg"));
+  }
+}
+
+// A line that is not UTF-8 (a file saved in the ANSI code page) is read in that code
+// page, never with replacement characters, and the log names the file and the first
+// such line. Byte E4 is "ä" in the Western and the Baltic code pages alike.
+TEST(FileSystemTest, LinesThatAreNotUtf8AreReadInTheAnsiCodePage) {
+  unsigned codePage = AnsiCodePage();
+  if (codePage != 1252 && codePage != 1257 && codePage != 28591) {
+    GTEST_SKIP() << "the ANSI code page " << codePage << " has no \"\u00e4\" at E4";
+  }
+  ScratchProfile profile;
+  ASSERT_TRUE(profile.SwitchLogOn());
   ScratchFolder scratch;
-  scratch.Write(L"bom.cfg", "\xEF\xBB\xBF#not a comment\r\nx=1\r\n");
-  std::vector<std::wstring> lines = ReadTextLines(scratch / L"bom.cfg");
-  ASSERT_EQ(2u, lines.size());
-  EXPECT_EQ(std::wstring(1, wchar_t(0xFEFF)) + L"#not a comment", lines[0]);
+  std::wstring file = scratch.Write(L"ansi.cfg", "[A]\r\n# J\xE4nis\r\nname=J\xE4nis\r\nok=R\xC4\xABga\r\nb=\xE4\xE4\r\n");
+  EXPECT_EQ((std::vector<std::wstring>{L"[A]", L"name=J\u00e4nis", L"ok=R\u012Bga", L"b=\u00e4\u00e4"}),
+            ReadTextLines(file));
+  EXPECT_THAT(profile.LogMessages(),
+              testing::ElementsAre(testing::AllOf(
+                  testing::StartsWith(L"ReadTextLines() [35] pid "),
+                  testing::EndsWith(L": " + file + L": 2 line(s) not in UTF-8, read in the ANSI code page " +
+                                    std::to_wstring(codePage) + L"; the first is line 3: name=J\u00e4nis"))));
 }
 
 TEST(FileSystemTest, WrittenLinesComeBackUnchangedInAnyScript) {

@@ -120,7 +120,7 @@ bool DeleteFileForced(const std::wstring& path) {
 std::vector<std::wstring> ReadTextLines(const std::wstring& path) {
   std::string content;
   if (!ReadWholeFile(path, content)) return {};
-  return SplitTextLines(content);
+  return ReadTextFileLines(path, content);
 }
 
 FileWriteResult WriteTextLines(const std::wstring& path, const std::vector<std::wstring>& lines, bool) {

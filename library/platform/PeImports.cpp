@@ -158,6 +158,26 @@ class SectionMap {
 
 }  // namespace
 
+uint16_t ReadImageMachine(const uint8_t* data, size_t size) {
+  ByteRange bytes(data, size);
+  uint64_t peOffset = 0;
+  uint16_t machine = 0;
+  if (data == nullptr || !FindPeHeader(bytes, peOffset) || !bytes.Read16(peOffset + 4, machine)) return 0;
+  return machine;
+}
+
+uint16_t OwnImageMachine() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return kMachineX64;
+#elif defined(__i386__) || defined(_M_IX86)
+  return kMachineX86;
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return 0xAA64;
+#else
+  return 0;
+#endif
+}
+
 std::vector<std::wstring> ReadImportedLibraryNames(const uint8_t* data, size_t size) {
   std::vector<std::wstring> names;
   ByteRange bytes(data, size);

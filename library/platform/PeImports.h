@@ -22,4 +22,18 @@ std::vector<std::wstring> ReadImportedLibraryNames(const uint8_t* data, size_t s
 // file. Empty when it cannot be opened or mapped, or is not a PE image.
 std::vector<std::wstring> ListImportedLibraryNames(const std::wstring& path);
 
+// The processors of the images this system meets, as a PE file header names them.
+inline constexpr uint16_t kMachineX86 = 0x014C;
+inline constexpr uint16_t kMachineX64 = 0x8664;
+
+// The machine field of a PE image's file header (PE32 and PE32+ alike); 0 when the
+// bytes are no PE image.
+uint16_t ReadImageMachine(const uint8_t* data, size_t size);
+// The same for the file at `path`, from the start of the file; 0 when it cannot be
+// read or is no PE image.
+uint16_t ReadLibraryMachine(const std::wstring& path);
+// The machine this code was built for, which is the one of every library the
+// process can load.
+uint16_t OwnImageMachine();
+
 #endif

@@ -74,6 +74,34 @@ TEST(PeImportsTest, FilesGiveTheirImportsInDescriptorOrder) {
   EXPECT_EQ(kCases[0].names, platform.ListLibraryImports(kCases[0].path));
 }
 
+// The machine of an image is what tells a 64-bit Java runtime from the 32-bit one
+// that the shipped launcher needs.
+TEST(PeImportsTest, MachineOfAnImage) {
+  ScratchFolder folder;
+  folder.Write(L"notes.txt", "MZ is how a program begins, but this is text.\r\n");
+  std::string image = ReadBytes(PeFixture(L"pe32_imports.dll"));
+  ASSERT_GT(image.size(), 0x100u);
+  uint32_t peOffset = Read32(image, 0x3C);
+  folder.Write(L"cut.dll", image.substr(0, peOffset + 5));
+  struct Case {
+    std::wstring path;
+    uint16_t machine;
+  };
+  const Case kCases[] = {
+      {PeFixture(L"pe32_imports.dll"), kMachineX86},
+      {PeFixture(L"pe32plus_imports.dll"), kMachineX64},
+      {folder / L"notes.txt", 0},
+      {folder / L"cut.dll", 0},  // ends inside the machine field
+      {folder / L"missing.dll", 0},
+      {folder.path, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.path);
+    EXPECT_EQ(c.machine, ReadLibraryMachine(c.path));
+  }
+  EXPECT_EQ(sizeof(void*) == 4 ? kMachineX86 : kMachineX64, OwnImageMachine());
+}
+
 TEST(PeImportsTest, EveryTruncationStaysInsideTheData) {
   std::string image = ReadBytes(PeFixture(L"pe32_imports.dll"));
   ASSERT_FALSE(image.empty());

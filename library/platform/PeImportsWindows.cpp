@@ -20,3 +20,15 @@ std::vector<std::wstring> ListImportedLibraryNames(const std::wstring& path) {
   if (!view) return {};
   return ReadImportedLibraryNames(static_cast<const uint8_t*>(view.get()), static_cast<size_t>(size.QuadPart));
 }
+
+// The headers lie at the start of an image; a whole mapping is not needed for them.
+uint16_t ReadLibraryMachine(const std::wstring& path) {
+  const DWORD kHeadBytes = 64 * 1024;
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return 0;
+  std::vector<uint8_t> head(kHeadBytes);
+  DWORD read = 0;
+  if (!ReadFile(file.get(), head.data(), kHeadBytes, &read, nullptr)) return 0;
+  return ReadImageMachine(head.data(), read);
+}

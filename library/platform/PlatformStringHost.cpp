@@ -65,3 +65,13 @@ bool ConvertUtf8ToWide(const char* bytes, size_t count, std::wstring& text) {
   text = std::move(out);
   return true;
 }
+
+bool ConvertAnsiToWide(const char* bytes, size_t count, std::wstring& text) {
+  std::wstring out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+  text = std::move(out);
+  return true;
+}
+
+unsigned AnsiCodePage() { return 28591; }

@@ -27,3 +27,18 @@ bool ConvertUtf8ToWide(const char* bytes, size_t count, std::wstring& text) {
   text = std::move(buffer);
   return true;
 }
+
+bool ConvertAnsiToWide(const char* bytes, size_t count, std::wstring& text) {
+  if (count == 0) {
+    text.clear();
+    return true;
+  }
+  std::wstring buffer(count, L'\0');
+  int size = MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), &buffer[0], static_cast<int>(count));
+  if (size <= 0) return false;
+  buffer.resize(static_cast<size_t>(size));
+  text = std::move(buffer);
+  return true;
+}
+
+unsigned AnsiCodePage() { return GetACP(); }

@@ -26,6 +26,14 @@ class Process {
                        bool wait) = 0;
   virtual bool Wait() = 0;
   virtual uint32_t GetProcessID() = 0;
+  // Waits at most that long for a child started without waiting; true when it has
+  // ended (or was never started).
+  virtual bool WaitFor(uint32_t milliseconds) = 0;
+  // Ends the child, and whatever it started, with the exit code. False when it
+  // could not be ended.
+  virtual bool Terminate(uint32_t exitCode) = 0;
+  // The ended child's exit code; false while it runs or when there is none.
+  virtual bool GetExitCode(uint32_t& exitCode) = 0;
 };
 
 #endif

@@ -17,9 +17,11 @@ bool SharedLibrary::Load(const std::wstring& path) {
   LoadDependencies();
   handle = platform.OpenLibrary(path);
   if (handle != nullptr) return true;
-  platform.ShowErrorTitled(notFoundCaption(), path);
+  ReportLoadFailure(path);
   return false;
 }
+
+void SharedLibrary::ReportLoadFailure(const std::wstring& path) { platform.ShowErrorTitled(notFoundCaption(), path); }
 
 bool SharedLibrary::Unload() {
   if (handle == nullptr) return false;

@@ -35,6 +35,12 @@ class SharedLibrary {
   // The exported symbol's address, or null.
   void* GetSymbol(const std::string& name);
 
+ protected:
+  // Tells the user that the library at `path` did not load: the provider's caption
+  // with the path as the text.
+  virtual void ReportLoadFailure(const std::wstring& path);
+  Platform& GetPlatform() { return platform; }
+
  private:
   void LoadDependencies();
 

@@ -7,6 +7,7 @@
 
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
+#include "launch/DiagnosticLog.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/ModuleFileName.h"
@@ -62,6 +63,26 @@ class DllSearchFolder {
   std::wstring previous;
 };
 
+// What the loader answered, with the system's error as it stood right after the load.
+// Windows' wording of an error may name the file as "%1".
+void LogLibraryLoad(const std::wstring& library, HMODULE module, DWORD error) {
+  if (module != nullptr) {
+    DiagnosticLog::WriteProcessLog("WindowsPlatform::OpenLibrary", 160, "loaded %S", library.c_str());
+    return;
+  }
+  std::wstring reason = DescribeSystemError(error);
+  size_t placeholder = reason.find(L"%1");
+  if (placeholder != std::wstring::npos) reason.replace(placeholder, 2, library);
+  DiagnosticLog::WriteProcessLog("WindowsPlatform::OpenLibrary", 162, "cannot load %S: system error %u %S",
+                                 library.c_str(), static_cast<unsigned>(error), reason.c_str());
+}
+
+std::wstring JoinedNames(const std::vector<std::wstring>& names) {
+  std::wstring joined;
+  for (const std::wstring& name : names) joined += (joined.empty() ? L"" : L", ") + name;
+  return joined.empty() ? L"none" : joined;
+}
+
 }  // namespace
 
 Platform& Platform::GetInstance() {
@@ -75,6 +96,8 @@ WindowsPlatform::WindowsPlatform()
 WindowsPlatform::~WindowsPlatform() = default;
 
 int WindowsPlatform::ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style) {
+  DiagnosticLog::WriteProcessLog("WindowsPlatform::ShowMessageBox", 80, "message box \"%S\": %S", caption.c_str(),
+                                 text.c_str());
   return MessageBoxW(nullptr, text.c_str(), caption.c_str(), style);
 }
 
@@ -159,9 +182,18 @@ std::wstring WindowsPlatform::GetInstallDirectory() { return ExtractDirectory(Ge
 // with slashes.
 ModuleHandle WindowsPlatform::OpenLibrary(const std::wstring& path) {
   std::wstring library = ToBackslashes(path);
-  if (!IsFullPath(library)) return LoadLibraryW(library.c_str());
-  DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(library)));
-  return LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = nullptr;
+  DWORD error = 0;
+  if (!IsFullPath(library)) {
+    module = LoadLibraryW(library.c_str());
+    error = GetLastError();
+  } else {
+    DllSearchFolder runtime(ExtractDirectory(ExtractDirectory(library)));
+    module = LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    error = GetLastError();
+  }
+  LogLibraryLoad(library, module, error);
+  return module;
 }
 
 bool WindowsPlatform::CloseLibrary(ModuleHandle module) {
@@ -177,7 +209,20 @@ std::vector<std::wstring> WindowsPlatform::ListLibraryImports(const std::wstring
 }
 
 std::vector<std::wstring> WindowsPlatform::SelectRuntimeDependencies(const std::vector<std::wstring>& names) {
-  return SelectRuntimeDependenciesIn(RuntimeDirectory(), names);
+  std::vector<std::wstring> selected = SelectRuntimeDependenciesIn(RuntimeDirectory(), names);
+  if (DiagnosticLog::IsOn()) {
+    std::wstring imports = JoinedNames(names);
+    if (selected.empty()) {
+      DiagnosticLog::WriteProcessLog("WindowsPlatform::SelectRuntimeDependencies", 190,
+                                     "no C runtime of the runtime to load first (the JVM library imports %S)",
+                                     imports.c_str());
+    } else {
+      DiagnosticLog::WriteProcessLog("WindowsPlatform::SelectRuntimeDependencies", 192,
+                                     "%S is loaded first (the JVM library imports %S)", selected[0].c_str(),
+                                     imports.c_str());
+    }
+  }
+  return selected;
 }
 
 std::unique_ptr<Process> WindowsPlatform::NewProcess() { return std::make_unique<WindowsProcess>(); }

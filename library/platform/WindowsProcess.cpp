@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include "jvm/Exception.h"
+#include "launch/DiagnosticLog.h"
 #include "platform/PlatformString.h"
 
 namespace {
@@ -14,6 +15,7 @@ BOOL SetJobLimit(HANDLE job, JOBOBJECT_EXTENDED_LIMIT_INFORMATION& limit) {
 }
 
 void ShowJobAlert(const wchar_t* text, const wchar_t* caption, UINT style) {
+  DiagnosticLog::WriteProcessLog("MakeChildJob", 30, "message box \"%S\": %S", caption, text);
   MessageBoxW(nullptr, text, caption, style);
 }
 
@@ -130,6 +132,27 @@ bool WindowsProcess::Wait() {
 }
 
 uint32_t WindowsProcess::GetProcessID() { return processInfo.dwProcessId; }
+
+bool WindowsProcess::WaitFor(uint32_t milliseconds) {
+  return !process || WaitForSingleObject(process.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+bool WindowsProcess::Terminate(uint32_t exitCode) {
+  if (!process) return false;
+  HANDLE job = GetChildJob();
+  BOOL inJob = FALSE;
+  if (job != nullptr && IsProcessInJob(process.get(), job, &inJob) && inJob) {
+    return TerminateJobObject(job, exitCode) != FALSE;
+  }
+  return TerminateProcess(process.get(), exitCode) != FALSE;
+}
+
+bool WindowsProcess::GetExitCode(uint32_t& exitCode) {
+  DWORD code = 0;
+  if (!process || !GetExitCodeProcess(process.get(), &code) || code == STILL_ACTIVE) return false;
+  exitCode = code;
+  return true;
+}
 
 void WindowsProcess::CloseChildHandles() {
   process.reset();

@@ -30,6 +30,11 @@ class WindowsProcess : public Process {
   // Blocks until the child has ended; returns false.
   bool Wait() override;
   uint32_t GetProcessID() override;
+  bool WaitFor(uint32_t milliseconds) override;
+  // Through the child job, which ends the child and every process it started; a
+  // child outside a job (none could be made) is ended on its own.
+  bool Terminate(uint32_t exitCode) override;
+  bool GetExitCode(uint32_t& exitCode) override;
 
  private:
   void CloseChildHandles();

@@ -185,6 +185,38 @@ TEST_F(WindowsProcessTest, LauncherExitEndsItsRunningChild) {
   }
 }
 
+// A child that does not end within the wait is ended through the job, and with it
+// every process it started.
+TEST_F(WindowsProcessTest, BoundedWaitAndTerminationThroughTheJob) {
+  WindowsProcess process;
+  uint32_t code = 0;
+  EXPECT_TRUE(process.WaitFor(0)) << "nothing started";
+  EXPECT_FALSE(process.GetExitCode(code));
+  process.Execute(Child(), {L"tree"}, false);
+  running.push_back(process.GetProcessID());
+  std::wstring pidFile = record + L".pid";
+  for (int attempt = 0; attempt < 100 && ReadBytes(pidFile).empty(); ++attempt) Sleep(50);
+  ASSERT_FALSE(ReadBytes(pidFile).empty());
+  DWORD grandchildId = static_cast<DWORD>(std::stoul(ReadBytes(pidFile)));
+  running.push_back(grandchildId);
+  UniqueKernelHandle grandchild(OpenProcess(SYNCHRONIZE, FALSE, grandchildId));
+  ASSERT_TRUE(grandchild.valid());
+
+  EXPECT_FALSE(process.WaitFor(200));
+  EXPECT_FALSE(process.GetExitCode(code)) << "still running";
+  EXPECT_TRUE(process.Terminate(1460));
+  EXPECT_TRUE(process.WaitFor(5000));
+  ASSERT_TRUE(process.GetExitCode(code));
+  EXPECT_EQ(1460u, code);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(grandchild.get(), 5000)) << "what the child started outlived it";
+
+  WindowsProcess quick;
+  quick.Execute(Child(), {L"7@100"}, false);
+  EXPECT_TRUE(quick.WaitFor(10000));
+  ASSERT_TRUE(quick.GetExitCode(code));
+  EXPECT_EQ(7u, code);
+}
+
 // The job's failures, each made to happen with a call that fails.
 TEST(ChildJobTest, FailuresAreShownAndTheLimitIsOptional) {
   static std::vector<ShownBox> boxes;

@@ -1,7 +1,8 @@
 // The Windows half of tools/bench: in one run and round after round, side by side,
 // the bare start of quendra3.exe, a launch of the large package through the timing
-// launcher (the launcher's own work and the load of lumapack.dll), the same launch
-// taken apart by phase, and the import scan of a JVM-sized image. Prints one line
+// launcher (the launcher's own work and the load of lumapack.dll) without and then
+// with the diagnostic log, the same launch taken apart by phase, and the import scan
+// of a JVM-sized image. Prints one line
 // per figure and round, "<figure><TAB><microseconds>", for tools/bench to sum up.
 #include <windows.h>
 #include <shellapi.h>
@@ -108,6 +109,13 @@ bool Round(LaunchBench& bench, PhasePackage& phases, const std::wstring& scanIma
   }
   Print("launcher work", figures.launcherWork);
   Print("lumapack.dll load", figures.libraryLoad);
+  LaunchFigures logged = bench.LaunchLargePackage(optionCount, Log::On);
+  if (logged.launcherWork < 0 || optionCount != kLargePackageOptionCount) {
+    std::fprintf(stderr, "launch-bench: the large package's launch with the log on recorded no figures\n");
+    return false;
+  }
+  Print("launcher work, log on", logged.launcherWork);
+  Print("log lines of the launch", static_cast<long long>(bench.LoggedLineCount()));
   return phases.Run() && ScanImage(scanImage);
 }
 

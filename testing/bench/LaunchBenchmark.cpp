@@ -1,8 +1,10 @@
 // Host benchmarks of steps of every launch: the import scan of the JVM library,
 // on an image as large as a real one, the macro expansion of a large package's
-// JVM options, and the whole JVM option list made from that package.
+// JVM options, the whole JVM option list made from that package, and a line of the
+// diagnostic log while the log is off.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "config/OptionText.h"
 #include "jvm/JavaVirtualMachine.h"
 #include "jvm/JvmOptionList.h"
+#include "launch/DiagnosticLog.h"
 #include "launch/MacroExpander.h"
 #include "launch/PackageSettings.h"
 #include "platform/PeImports.h"
@@ -95,6 +98,19 @@ void JvmOptionArrayOfAPackage(benchmark::State& state) {
   }
 }
 BENCHMARK(JvmOptionArrayOfAPackage);
+
+// A line of the diagnostic log in a process that found no log file: what every one of
+// a launch's lines costs when the log is off. USERPROFILE names a folder without
+// the file.
+void LogLineWithTheLogOff(benchmark::State& state) {
+  setenv("USERPROFILE", "/nonexistent/quendra-bench-profile", 1);
+  std::wstring path = L"C:\\Program Files\\Quendra 3\\runtime\\bin\\server\\jvm.dll";
+  for (auto _ : state) {
+    DiagnosticLog::WriteProcessLog("AppPackage::GetJVMLibraryFileName", 152, "JVM library %S", path.c_str());
+  }
+  if (DiagnosticLog::IsOn()) state.SkipWithError("the log is on");
+}
+BENCHMARK(LogLineWithTheLogOff);
 
 }  // namespace
 

@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "StubRun.h"
 #include "platform/WindowsHandles.h"
 
 namespace {
+
+std::wstring LogFileOf(const std::wstring& profile) { return profile + L"\\.tarsel\\quendra3\\packager.log"; }
 
 long long ParseFigure(const std::vector<std::string>& lines) {
   if (lines.size() != 1) return -1;
@@ -49,6 +54,8 @@ long long TimeProcess(const std::wstring& program) {
 }
 
 LaunchBench::LaunchBench() : package(L"timing"), bare(L"timing-bare") {
+  ::CreateDirectoryW(ProfileFor(Log::Off).c_str(), nullptr);
+  ::SHCreateDirectoryExW(nullptr, (ProfileFor(Log::On) + L"\\.tarsel\\quendra3").c_str(), nullptr);
   package.WriteConfig(LargePackageConfig(package.Identifier()));
   package.InstallStub("classes=lv/demo/Main\ncreate.exit=1\n");
   std::wstring images = stubrun::Wide(QUENDRA_IMAGE_DIRECTORY);
@@ -56,9 +63,30 @@ LaunchBench::LaunchBench() : package(L"timing"), bare(L"timing-bare") {
   ::CopyFileW((images + L"\\instant-lumapack.dll").c_str(), (bare.Directory() + L"\\lumapack.dll").c_str(), FALSE);
 }
 
-LaunchFigures LaunchBench::LaunchLargePackage(size_t& optionCount) {
+std::wstring LaunchBench::ProfileFor(Log log) const {
+  return package.Directory() + (log == Log::On ? L"\\profile-log-on" : L"\\profile-log-off");
+}
+
+size_t LaunchBench::LoggedLineCount() const {
+  std::string content;
+  FILE* file = _wfopen(LogFileOf(ProfileFor(Log::On)).c_str(), L"rb");
+  if (file == nullptr) return 0;
+  for (int c; (c = std::fgetc(file)) != EOF;) content += static_cast<char>(c);
+  std::fclose(file);
+  return static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
+}
+
+// The launched program takes USERPROFILE from this process; each launch with the
+// log on starts from an empty log file, so that every one writes the same.
+LaunchFigures LaunchBench::LaunchLargePackage(size_t& optionCount, Log log) {
   package.ClearRecord();
+  std::wstring profile = ProfileFor(log);
+  if (log == Log::On) stubrun::WriteUtf8File(LogFileOf(profile), "");
+  wchar_t previous[MAX_PATH * 2] = {};
+  DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", previous, MAX_PATH * 2);
+  ::SetEnvironmentVariableW(L"USERPROFILE", profile.c_str());
   TimeProcess(package.Directory() + L"\\quendra3.exe");
+  ::SetEnvironmentVariableW(L"USERPROFILE", length > 0 ? previous : nullptr);
   std::vector<std::string> record = package.Record();
   optionCount = stubrun::Lines(record, "option ").size();
   LaunchFigures figures;

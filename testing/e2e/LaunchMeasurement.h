@@ -24,6 +24,10 @@ constexpr size_t kLargePackageOptionCount = 4 + 100 + 20 + 2;
 // it could not be started.
 long long TimeProcess(const std::wstring& program);
 
+// Whether a measured launch writes the diagnostic log: its profile folder holds the
+// log file or not; nothing else differs.
+enum class Log { Off, On };
+
 struct LaunchFigures {
   // From the call of start_launcher to the request for the VM.
   long long launcherWork = -1;
@@ -37,13 +41,18 @@ class LaunchBench {
   LaunchBench();
 
   // One launch of the large package; the figures stay -1 when the run recorded
-  // none, and `optionCount` tells how many options the stand-in received.
-  LaunchFigures LaunchLargePackage(size_t& optionCount);
+  // none, and `optionCount` tells how many options the stand-in received. The
+  // launch gets a profile folder of its own, with the log file for Log::On.
+  LaunchFigures LaunchLargePackage(size_t& optionCount, Log log = Log::Off);
+  // The lines that the last launch with Log::On wrote.
+  size_t LoggedLineCount() const;
   // One bare start, in microseconds.
   long long BareStart();
   std::vector<std::wstring> Directories() const { return {package.Directory(), bare.Directory()}; }
 
  private:
+  std::wstring ProfileFor(Log log) const;
+
   PackageRun package;
   PackageRun bare;
 };

@@ -122,6 +122,7 @@ PackageRun::PackageRun(const std::wstring& name) {
   ::SHCreateDirectoryExW(nullptr, (directory + L"\\app").c_str(), nullptr);
   ::CopyFileW(BuiltImage(L"quendra3.exe").c_str(), (directory + L"\\quendra3.exe").c_str(), FALSE);
   ::CopyFileW(BuiltImage(L"lumapack.dll").c_str(), (directory + L"\\lumapack.dll").c_str(), FALSE);
+  stubrun::WriteUtf8File(directory + L"\\app\\demo.jar", "PK\x05\x06" + std::string(18, '\0'));
   recordDirectory = RuntimeDirectory() + L"\\bin\\server";
 }
 
@@ -197,6 +198,12 @@ std::vector<std::string> PackageRun::LogLines() const {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> PackageRun::LogMessages() const {
+  std::vector<std::string> messages;
+  for (const std::string& line : LogLines()) messages.push_back(LogMessage(line));
+  return messages;
 }
 
 std::string LogMessage(const std::string& line) {

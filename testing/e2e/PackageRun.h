@@ -5,8 +5,9 @@
 #include <vector>
 
 // An application package in a scratch folder, laid out as it is installed:
-// quendra3.exe and lumapack.dll of this build, app\<config>, and a runtime folder
-// whose bin\server\jvm.dll is the JVM stand-in.
+// quendra3.exe and lumapack.dll of this build, app\<config>, app\demo.jar (a
+// placeholder: the stand-in reads no jar), and a runtime folder whose
+// bin\server\jvm.dll is the JVM stand-in.
 class PackageRun {
  public:
   struct Result {
@@ -48,6 +49,8 @@ class PackageRun {
   // The lines of that log as they were written, each with its time stamp in front
   // and its line end ("\r" left at the end once "\n" is split off).
   std::vector<std::string> LogLines() const;
+  // The messages of those lines, each past its time stamp and without its line end.
+  std::vector<std::string> LogMessages() const;
 
  private:
   std::wstring directory;

@@ -71,7 +71,10 @@ void Apply(Config& config, const std::string& key, const std::string& value) {
   if (key == "main.throw") config.mainThrows = value;
   if (key == "main.fail") config.mainFails = value;
   if (key == "detach.result") config.detachResult = std::stol(value);
-  if (key == "archive") config.writeArchive = value != "none";
+  if (key == "archive") {
+    config.writeArchive = value != "none" && value != "hang";
+    config.archiveHangs = value == "hang";
+  }
   if (key == "bridge") config.bridgeCalls.push_back(value);
   if (key == "bridge.threads") config.bridgeThreads = std::stoi(value);
   if (key == "record") config.recordPath = value;

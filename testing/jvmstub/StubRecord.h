@@ -15,6 +15,7 @@
 //                            the way memory running out inside the launch fails
 //   detach.result=-1         what DetachCurrentThread returns
 //   archive=none             a dumping run writes no archive
+//   archive=hang             a dumping run never ends (until it is ended from outside)
 //   bridge=<call>            one call of a bridge export from main (repeatable); the
 //                            calls "signal <file>" and "await <file>" create a file and
 //                            wait for one, so that two runs can take turns; in the
@@ -32,6 +33,7 @@ struct Config {
   std::string mainFails;
   long detachResult = 0;
   bool writeArchive = true;
+  bool archiveHangs = false;
   std::vector<std::string> bridgeCalls;
   int bridgeThreads = 0;
   std::string recordPath;

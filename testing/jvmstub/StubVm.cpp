@@ -228,6 +228,10 @@ extern "C" JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** vm, void** env, void
   if (GetConfig().createResult < 0) return GetConfig().createResult;
   DefineClasses();
   if (HasOption("-Xshare:dump")) {
+    if (GetConfig().archiveHangs) {
+      Record("archive hangs");
+      ::Sleep(INFINITE);
+    }
     // The real VM writes the archive while it is being created and then ends the process.
     WriteArchive(LastOptionValue("-XX:SharedArchiveFile="));
     ::ExitProcess(0);

@@ -245,8 +245,12 @@ struct LogClaim {
 };
 
 // The log= blocks and the command line whose lines they show.
+const std::vector<std::wstring> kSignPdfCommandLine = {L"C:\\Program Files (x86)\\Quendra 3\\quendra3.exe",
+                                                       L"-signpdf", L"C:\\Docs\\Līgums.pdf"};
 const std::vector<LogClaim> kLogs = {
-    {"explorer-sign", {L"C:\\Program Files (x86)\\Quendra 3\\quendra3.exe", L"-signpdf", L"C:\\Docs\\Līgums.pdf"}},
+    {"explorer-sign", kSignPdfCommandLine},
+    {"runtime-64-bit", kSignPdfCommandLine},
+    {"misspelt-key", kSignPdfCommandLine},
 };
 
 std::string ExampleText(const std::string& name) {
@@ -666,7 +670,7 @@ void ReadFlags(const std::vector<std::wstring>& commandLine) {
 }
 
 // The log lines of the launcher's own arguments are compared after their time stamp;
-// every line has the manual's form. The Windows suite runs the whole start and
+// every line has the manual's form. The Windows suite runs the whole starts and
 // compares every line.
 TEST(ManualTest, LogExampleIsWhatTheLauncherWrites) {
   for (const LogClaim& claim : kLogs) {
@@ -677,7 +681,7 @@ TEST(ManualTest, LogExampleIsWhatTheLauncherWrites) {
     std::vector<std::string> shown;
     for (const std::string& line : block->Lines()) {
       EXPECT_TRUE(std::regex_match(line, kStampedLine)) << block->Where() << ": " << line;
-      if (line.compare(kStampLength, 15, "start_launcher(") == 0) shown.push_back(line.substr(kStampLength));
+      if (line.compare(kStampLength, 21, "start_launcher() [95]") == 0) shown.push_back(line.substr(kStampLength));
     }
     EXPECT_EQ(written, shown) << block->Where();
   }
