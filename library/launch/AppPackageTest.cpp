@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/AppCDS.h"
+#include "launch/DiagnosticLogFile.h"
 #include "launch/MacroExpander.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,9 @@
 #include "support/ScratchProfile.h"
 
 namespace {
+
+// The front of a log message that names the writing process.
+std::wstring ThisProcess() { return L"pid " + std::to_wstring(CurrentProcessId()) + L": "; }
 
 using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -352,7 +356,7 @@ TEST_F(AppPackageTest, SaveThatCannotLockTheFileIsLoggedAndMadeWithTheNextSave) 
   EXPECT_EQ((Pairs{{L"-Xmx", L"1g"}, {L"-Dmode", L"z"}}), Entries(package->CopyUserJvmOptions()));
   std::vector<std::wstring> messages = profile.LogMessages();
   ASSERT_EQ(1u, messages.size());
-  const std::wstring head = L"LockUserJvmOptionsFile() [173] cannot lock " + lockFile + L" within 200 ms: system error ";
+  const std::wstring head = L"LockUserJvmOptionsFile() [173] " + ThisProcess() + L"cannot lock " + lockFile + L" within 200 ms: system error ";
   EXPECT_EQ(head, messages[0].substr(0, head.size()));
 
   other.Release();
@@ -392,18 +396,20 @@ TEST_F(AppPackageTest, StoredValuesReadBackAsTheyWereSet) {
     ScratchProfile profile;
     ASSERT_TRUE(profile.SwitchLogOn());
     package->SetUserJvmOptionOverrides(Values(c.values));
+    std::vector<std::wstring> refusals = profile.LogMessages();
     if (c.refused == nullptr) {
+      EXPECT_TRUE(refusals.empty()) << testing::PrintToString(refusals);
       EXPECT_EQ(c.values, Entries(Load()->CopyUserJvmOptionOverrides()));
       EXPECT_EQ(Entries(package->CopyUserJvmOptions()), Entries(Load()->CopyUserJvmOptions()));
-      EXPECT_TRUE(profile.LogMessages().empty());
       continue;
     }
     EXPECT_EQ(kOld, folder.Read(kUserFile));
     EXPECT_EQ(before, Entries(package->CopyUserJvmOptions()));
-    EXPECT_EQ(std::vector<std::wstring>{L"CanStoreUserJvmOptions() [156] refused " + std::wstring(c.refused) +
+    EXPECT_EQ(std::vector<std::wstring>{L"CanStoreUserJvmOptions() [156] " + ThisProcess() + L"refused " +
+                                        std::wstring(c.refused) +
                                         L": a line break, NUL or unpaired surrogate in its name or value; nothing "
                                         L"was changed"},
-              profile.LogMessages());
+              refusals);
   }
 }
 

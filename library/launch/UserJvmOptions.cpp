@@ -169,7 +169,7 @@ std::wstring Printable(const std::wstring& text) {
 bool CanStoreUserJvmOptions(const OrderedTable& values) {
   for (const auto& entry : values) {
     if (!HoldsUnstorable(entry.key) && !HoldsUnstorable(entry.value)) continue;
-    DiagnosticLog::WriteLog("CanStoreUserJvmOptions", 156,
+    DiagnosticLog::WriteProcessLog("CanStoreUserJvmOptions", 156,
                             "refused %S: a line break, NUL or unpaired surrogate in its name or value; nothing "
                             "was changed",
                             Printable(entry.key).c_str());
@@ -186,7 +186,7 @@ FileLock LockUserJvmOptionsFile(const std::wstring& fileName, unsigned long wait
   if (lock.held() || !lock.waitedOut()) return lock;
   // The change then holds in this process only, until a later save of it succeeds.
   std::wstring reason = DescribeSystemError(lock.systemError());
-  DiagnosticLog::WriteLog("LockUserJvmOptionsFile", 173, "cannot lock %S within %u ms: system error %u %S",
+  DiagnosticLog::WriteProcessLog("LockUserJvmOptionsFile", 173, "cannot lock %S within %u ms: system error %u %S",
                           lockFileName.c_str(), static_cast<unsigned>(waitMilliseconds),
                           static_cast<unsigned>(lock.systemError()), reason.c_str());
   return lock;

@@ -159,8 +159,9 @@ TEST(UserOptionsLaunchTest, LockedUserFileIsWaitedForThenLoggedAndSavedLater) {
     if (line.find("UserJvmOption") != std::string::npos) logged.push_back(LogMessage(line));
   }
   ASSERT_EQ(1u, logged.size());
-  EXPECT_THAT(logged[0], testing::StartsWith("LockUserJvmOptionsFile() [173] cannot lock " +
-                                             stubrun::Utf8(UserFile(run)) + ".lock within 3000 ms: system error 32 "));
+  EXPECT_THAT(logged[0], testing::StartsWith("LockUserJvmOptionsFile() [173] pid "));
+  EXPECT_THAT(logged[0], testing::HasSubstr(": cannot lock " + stubrun::Utf8(UserFile(run)) +
+                                            ".lock within 3000 ms: system error 32 "));
 }
 
 // A line break or NUL from Java reaches neither the file nor the next start; the
