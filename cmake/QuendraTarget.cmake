@@ -23,12 +23,18 @@ if(WIN32)
   # layout alike; the images grow by the padding, a few kilobytes.
   add_link_options(-Wl,--file-alignment,0x1000)
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
-  # The oldest Windows the images run on is Windows 7 (6.1): the headers offer nothing
+  # The oldest Windows the images run on, Windows 7: the headers offer nothing
   # newer, and every image says so in its subsystem and system versions instead of
-  # the linker's 4.0, which stands for Windows NT 4.
-  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-  add_link_options(-Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1
-                   -Wl,--major-os-version,6 -Wl,--minor-os-version,1)
+  # the linker's 4.0, which stands for Windows NT 4. tools/check-hardening reads it
+  # back.
+  set(QUENDRA_WINDOWS_VERSION 6.1)
+  string(REPLACE "." ";" windows_version ${QUENDRA_WINDOWS_VERSION})
+  list(GET windows_version 0 windows_major)
+  list(GET windows_version 1 windows_minor)
+  math(EXPR windows_winnt "${windows_major} * 256 + ${windows_minor}" OUTPUT_FORMAT HEXADECIMAL)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=${windows_winnt})
+  add_link_options(-Wl,--major-subsystem-version,${windows_major} -Wl,--minor-subsystem-version,${windows_minor}
+                   -Wl,--major-os-version,${windows_major} -Wl,--minor-os-version,${windows_minor})
   add_compile_options(-Wall -Wextra)
   # Both trees run their Windows behaviour under Wine: the 64-bit one under wine64,
   # the 32-bit one, which holds the shipped images, under the 32-bit loader.
