@@ -6,6 +6,9 @@
 extern "C" DECLSPEC_IMPORT HRESULT WINAPI SHGetFolderPathEx(REFKNOWNFOLDERID folder, DWORD flags, HANDLE token,
                                                             LPWSTR path, UINT capacity);
 
+const KNOWNFOLDERID kRoamingAppDataFolder = {
+    0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+
 namespace {
 
 // A path is at most 32767 characters, so the doubling stops before this.

@@ -12,6 +12,11 @@
 using KnownFolderQuery = HRESULT(WINAPI*)(REFKNOWNFOLDERID folder, DWORD flags, HANDLE token, LPWSTR path,
                                           UINT capacity);
 
+// FOLDERID_RoamingAppData, the user's roaming application-data folder. Written out
+// here: the import library that defines the system's constant brings all its other
+// identifiers into the image with it, 35 KB.
+extern const KNOWNFOLDERID kRoamingAppDataFolder;
+
 // The current path of a known folder of the user, however long (a folder can be
 // redirected deeper than MAX_PATH); empty when the system gives none.
 std::wstring ReadKnownFolderPath(REFKNOWNFOLDERID folder);

@@ -45,9 +45,10 @@ TEST(KnownFolderPathTest, FolderTheSystemDoesNotGiveIsEmpty) {
 }
 
 TEST(KnownFolderPathTest, SystemsRoamingFolderIsTheKnownFolder) {
+  EXPECT_TRUE(IsEqualGUID(FOLDERID_RoamingAppData, kRoamingAppDataFolder));
   UniqueCoTaskText known;
   ASSERT_EQ(S_OK, SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, known.receive()));
-  EXPECT_EQ(std::wstring(known.get()), ReadKnownFolderPath(FOLDERID_RoamingAppData));
+  EXPECT_EQ(std::wstring(known.get()), ReadKnownFolderPath(kRoamingAppDataFolder));
 }
 
 }  // namespace

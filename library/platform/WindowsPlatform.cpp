@@ -96,7 +96,7 @@ void* WindowsPlatform::ReservedSlot5(void*, void*) { return nullptr; }
 
 void* WindowsPlatform::ReservedSlot6(void*, void*) { return nullptr; }
 
-std::wstring WindowsPlatform::GetRoamingDataDirectory() { return ReadKnownFolderPath(FOLDERID_RoamingAppData); }
+std::wstring WindowsPlatform::GetRoamingDataDirectory() { return ReadKnownFolderPath(kRoamingAppDataFolder); }
 
 std::wstring WindowsPlatform::FindRuntimeJvmLibrary(const std::wstring& runtimeDirectory) {
   std::wstring base = IncludeTrailingBackslash(runtimeDirectory);
