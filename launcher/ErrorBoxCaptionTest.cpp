@@ -29,7 +29,7 @@ TEST(ErrorBoxCaptionTest, FileNameAfterTheLastBackslashOfTheCutPath) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "path of " << c.path.size() << " characters");
-    EXPECT_EQ(c.caption, ErrorBoxCaption(c.path));
+    EXPECT_EQ(c.caption, std::wstring(ErrorBoxCaption(c.path)));
   }
 }
 

@@ -119,4 +119,16 @@ TEST(LauncherRunTest, ProgramAloneIsArgumentZero) {
   EXPECT_EQ(expected, folder.Received());
 }
 
+// The manifest makes UTF-8 the process's ANSI code page (read from Windows 10 1903
+// on, and by Wine), so the JVM in the process reads the launcher's UTF-8 options as
+// they are meant.
+TEST(LauncherRunTest, ProcessRunsWithUtf8AsItsAnsiCodePage) {
+  LaunchFolder folder(L"standin-codepage");
+  ASSERT_TRUE(folder.copied);
+  EXPECT_EQ(0u, folder.Run(L""));
+  std::vector<std::wstring> received = folder.Received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(L"code page 65001", received.front());
+}
+
 }  // namespace

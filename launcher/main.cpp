@@ -1,9 +1,12 @@
+// The whole program: load the launcher library beside the executable and hand it the
+// command line. It uses the Windows API and the C library alone, never the C++
+// library: every start maps this image, and a C++ runtime linked in statically would
+// make it many times the size of its own code.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <clocale>
-#include <string>
-#include <vector>
+#include <cwchar>
 
 #include "ErrorBoxCaption.h"
 #include "platform/WindowsHandles.h"
@@ -11,9 +14,11 @@
 namespace {
 
 constexpr wchar_t kLibraryFileName[] = L"lumapack.dll";
+constexpr wchar_t kLibraryNotFoundText[] = L"lumapack.dll not found.";
+constexpr DWORD kLibraryFileNameLength = sizeof(kLibraryFileName) / sizeof(wchar_t) - 1;
 constexpr DWORD kModulePathBufferLength = kCaptionPathLimit + 1;
 // A path is at most 32767 characters, so the doubling stops before this.
-constexpr size_t kLargestPathBuffer = 65536;
+constexpr DWORD kLargestPathBuffer = 65536;
 
 // The entry answers with one byte; only the value 1 is success, so it is not read
 // as a C++ bool, which could not hold any other value.
@@ -51,54 +56,81 @@ int RunLauncher(HMODULE library, CommandLine& line) {
   return 0;
 }
 
-// The executable's full path, however long the install folder is.
-std::wstring ExecutablePath() {
-  std::vector<wchar_t> buffer(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD capacity = static_cast<DWORD>(buffer.size());
-    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), capacity);
-    // A result that fills the whole buffer was cut short.
-    if (length < capacity || buffer.size() >= kLargestPathBuffer) return std::wstring(buffer.data(), length);
-    buffer.assign(buffer.size() * 2, L'\0');
+// The executable's folder with its final backslash, however long the install folder
+// is, with room behind it for the library's file name; the text is empty when the
+// path has no backslash.
+class LauncherFolder {
+ public:
+  LauncherFolder() {
+    for (DWORD capacity = MAX_PATH; Allocate(capacity); capacity *= 2) {
+      DWORD length = GetModuleFileNameW(nullptr, Text(), capacity);
+      // A result that fills the whole buffer was cut short.
+      if (length < capacity || capacity >= kLargestPathBuffer) {
+        CutAfterLastBackslash(length < capacity ? length : capacity);
+        return;
+      }
+    }
   }
-}
 
-// The executable's folder, with its final backslash; empty when the path has none.
-std::wstring ExecutableFolder() {
-  std::wstring path = ExecutablePath();
-  return path.substr(0, path.rfind(L'\\') + 1);
-}
+  // Null when not even the first buffer could be had.
+  const wchar_t* Folder() const { return Text(); }
+
+  // The full path of the library beside the executable; null when the executable's
+  // path has no folder.
+  const wchar_t* LibraryPath() {
+    if (Text() == nullptr || *Text() == L'\0') return nullptr;
+    std::wmemcpy(Text() + std::wcslen(Text()), kLibraryFileName, kLibraryFileNameLength + 1);
+    return Text();
+  }
+
+ private:
+  // A buffer of `capacity` characters and the library's file name behind them.
+  bool Allocate(DWORD capacity) {
+    memory.reset(LocalAlloc(LMEM_ZEROINIT, (capacity + kLibraryFileNameLength + 1) * sizeof(wchar_t)));
+    return memory.valid();
+  }
+
+  void CutAfterLastBackslash(DWORD length) {
+    DWORD end = length;
+    while (end > 0 && Text()[end - 1] != L'\\') --end;
+    Text()[end] = L'\0';
+  }
+
+  wchar_t* Text() const { return static_cast<wchar_t*>(memory.get()); }
+
+  UniqueLocalMemory memory;
+};
 
 // A named DLL directory takes the current directory out of the search for every
 // later load by bare name: this program's, the launcher library's, the JVM's and the
 // application's. Naming the executable's own folder, which is searched first anyway,
 // adds no other place. An empty name would mean the same on Windows, but Wine keeps
 // the current directory for it.
-void KeepCurrentDirectoryOutOfLibrarySearch(const std::wstring& folder) {
-  SetDllDirectoryW(folder.c_str());
+void KeepCurrentDirectoryOutOfLibrarySearch(const LauncherFolder& folder) {
+  SetDllDirectoryW(folder.Folder() != nullptr ? folder.Folder() : L"");
 }
 
 // Only the copy beside the executable is ever loaded: a search by bare name would
 // go on to other folders when that copy is missing or damaged, and run whatever
 // lumapack.dll it finds there with the user's rights.
-HMODULE LoadLauncherLibrary(const std::wstring& folder) {
-  if (folder.empty()) return nullptr;
-  return LoadLibraryW((folder + kLibraryFileName).c_str());
+HMODULE LoadLauncherLibrary(LauncherFolder& folder) {
+  const wchar_t* path = folder.LibraryPath();
+  return path != nullptr ? LoadLibraryW(path) : nullptr;
 }
 
 void ShowLibraryNotFound() {
   wchar_t modulePath[kModulePathBufferLength] = {};
   GetModuleFileNameW(nullptr, modulePath, kCaptionPathLimit);
   modulePath[kCaptionPathLimit] = L'\0';
-  std::wstring caption = ErrorBoxCaption(modulePath);
-  std::wstring text = std::wstring(kLibraryFileName) + L" not found.";
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
+  // The caption runs to the end of the cut path, where the buffer holds a NUL.
+  std::wstring_view caption = ErrorBoxCaption(modulePath);
+  MessageBoxW(nullptr, kLibraryNotFoundText, caption.data(), MB_ICONERROR);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  std::wstring folder = ExecutableFolder();
+  LauncherFolder folder;
   KeepCurrentDirectoryOutOfLibrarySearch(folder);
   AllowSetForegroundWindow(ASFW_ANY);
   std::setlocale(LC_ALL, "en_US.utf8");

@@ -5,7 +5,9 @@ Usage: bench-report.py WORK-FOLDER ROUNDS BUILD-FOLDER
 
 WORK-FOLDER holds launch64.tsv and launch32.tsv (or skip32 with the reason), the
 Google Benchmark JSON files of the host programs, and lumapack32.map with the
-copy of the shipped lumapack.dll that the map describes.
+copy of the shipped lumapack.dll that the map describes; bare32.tsv with the bare
+starts of quendra3.exe before and after, the earlier image quendra3-before.exe and
+the commit it was built from in baseline (or skip-executable with the reason).
 """
 import json
 import os
@@ -310,6 +312,38 @@ def size_table():
     print_largest("by symbol group (all origins)", groups, 10, whole)
 
 
+def executable_table():
+    print()
+    skip = os.path.join(work, "skip-executable")
+    if os.path.exists(skip):
+        with open(skip) as reason:
+            print("quendra3.exe before and after: skipped, %s" % reason.read().strip())
+        return
+    with open(os.path.join(work, "baseline")) as commit:
+        baseline = commit.read().strip()
+    bare = {"before": [], "after": []}
+    with open(os.path.join(work, "bare32.tsv")) as lines:
+        for line in lines:
+            name, _, value = line.rstrip("\n").partition("\t")
+            label = name[len("bare start "):]
+            if name.startswith("bare start ") and label in bare and value:
+                bare[label].append(int(value))
+    sizes = {"before": os.path.getsize(os.path.join(work, "quendra3-before.exe")),
+             "after": os.path.getsize(image_path(32, "quendra3.exe"))}
+    rounds_run = min(len(bare["before"]), len(bare["after"]))
+    print("quendra3.exe (32-bit) before (built from %s) and after (this tree), %d bare starts each in turn" %
+          (baseline, rounds_run))
+    print("%-44s %17s %17s %15s" % ("", "before", "after", "after / before"))
+    print("%-44s %17d %17d %15.2f" % ("size, bytes", sizes["before"], sizes["after"],
+                                       sizes["after"] / sizes["before"]))
+    if rounds_run:
+        figures = {label: (median(values), min(values)) for label, values in bare.items()}
+        ratio = "%6.2f /%6.2f" % (figures["after"][0] / figures["before"][0], figures["after"][1] / figures["before"][1])
+        print("%-44s %17s %17s %15s" % ("bare start, median / fastest, microseconds", cell(figures["before"]),
+                                        cell(figures["after"]), ratio))
+
+
 launch_table()
 host_table()
 size_table()
+executable_table()

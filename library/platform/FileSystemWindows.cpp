@@ -59,18 +59,36 @@ FileWriteResult WriteWholeFile(const std::wstring& path, const std::string& cont
   return FileWriteResult{true, 0};
 }
 
+// Four hexadecimal digits of the low 16 bits.
+std::wstring FourHexDigits(unsigned number) {
+  static const wchar_t kDigits[] = L"0123456789abcdef";
+  std::wstring text(4, L'0');
+  for (size_t index = 4; index-- > 0; number >>= 4) text[index] = kDigits[number & 0xF];
+  return text;
+}
+
 // A new, empty file beside the target that receives the content before it
 // replaces the target; empty, with the system's code in `failure`, when none can
-// be made.
+// be made. The name has the form GetTempFileNameW gives ("qtx", four hexadecimal
+// digits, ".tmp"), but that function takes no folder longer than MAX_PATH - 14
+// characters and writes into a buffer of MAX_PATH, so the name is made here.
 std::wstring MakeTemporaryBeside(const std::wstring& path, FileWriteResult& failure) {
   std::wstring directory = ExtractDirectory(path);
   if (directory.empty()) directory = L".";
-  wchar_t name[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(directory.c_str(), L"qtx", 0, name) == 0) {
-    failure = Failed();
-    return {};
+  const unsigned start = GetTickCount();
+  for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
+    std::wstring name = directory + L"\\qtx" + FourHexDigits(start + attempt) + L".tmp";
+    UniqueFileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr));
+    if (file) return name;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      failure = FileWriteResult{false, error};
+      return {};
+    }
   }
-  return name;
+  failure = FileWriteResult{false, ERROR_FILE_EXISTS};
+  return {};
 }
 
 // Without the temporary file, the error of the step that failed is what counts.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/WindowsHandles.h"
@@ -25,6 +26,26 @@ TEST(FileSystemWindowsTest, FailedReplaceKeepsTheOldFile) {
   EXPECT_EQ(expected, ReadTextLines(file));
   EXPECT_TRUE(DeleteFileW(file.c_str()));
   EXPECT_TRUE(RemoveDirectoryW(folder.path.c_str())) << "a temporary file was left behind";
+}
+
+// A folder past MAX_PATH, as long paths allow: the user's file is replaced whole
+// there as anywhere, its temporary beside it, and none is left behind.
+TEST(FileSystemWindowsTest, FileIsReplacedInAFolderPastMaxPath) {
+  ScratchFolder scratch;
+  std::wstring folder = scratch.path;
+  while (folder.size() < 330) folder += L"\\" + std::wstring(60, L'd');
+  std::wstring file = folder + L"\\jvmuserargs.cfg";
+  const std::vector<std::vector<std::wstring>> kContents = {
+      {L"[JVMUserOverrideOptions]", L"-Xmx=2g"},
+      {L"[JVMUserOverrideOptions]", L"-Xmx=768m", L"-Dname=J\u0101nis"},
+  };
+  for (const std::vector<std::wstring>& lines : kContents) {
+    SCOPED_TRACE(testing::Message() << lines.size() << " lines into a path of " << file.size() << " characters");
+    EXPECT_TRUE(WriteTextLines(file, lines, true));
+    EXPECT_EQ(lines, ReadTextLines(file));
+  }
+  EXPECT_TRUE(DeleteFileForced(file));
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "a temporary file was left behind";
 }
 
 TEST(FileSystemWindowsTest, ReadOnlyFileIsDeleted) {

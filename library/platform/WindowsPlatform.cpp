@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <direct.h>
-#include <shlobj.h>
 
 #include "config/IniFile.h"
 #include "config/LegacyConfig.h"
 #include "launch/DiagnosticLog.h"
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
+#include "platform/KnownFolderPath.h"
 #include "platform/ModuleFileName.h"
 #include "platform/PeImports.h"
 #include "platform/RegistryKey.h"
@@ -119,11 +119,7 @@ void* WindowsPlatform::ReservedSlot5(void*, void*) { return nullptr; }
 
 void* WindowsPlatform::ReservedSlot6(void*, void*) { return nullptr; }
 
-std::wstring WindowsPlatform::GetRoamingDataDirectory() {
-  wchar_t buffer[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
-  return buffer;
-}
+std::wstring WindowsPlatform::GetRoamingDataDirectory() { return ReadKnownFolderPath(kRoamingAppDataFolder); }
 
 std::wstring WindowsPlatform::FindRuntimeJvmLibrary(const std::wstring& runtimeDirectory) {
   std::wstring base = IncludeTrailingBackslash(runtimeDirectory);
