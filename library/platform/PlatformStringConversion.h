@@ -12,10 +12,11 @@ inline bool ConvertUtf8ToWide(const std::string& utf8, std::wstring& text) {
 }
 
 // Bytes in the system's ANSI code page (Windows-1257 on a Latvian Windows) to wide
-// text; on the host, where there is none, each byte is the character of the same
-// value (ISO 8859-1).
+// text, whatever code page the process itself runs in; on the host, where there is
+// none, each byte is the character of the same value (ISO 8859-1).
 bool ConvertAnsiToWide(const char* bytes, size_t count, std::wstring& text);
-// The number of that code page: GetACP on Windows, 28591 (ISO 8859-1) on the host.
+// The number of that code page: the system locale's default ANSI code page on
+// Windows (GetACP where it has none), 28591 (ISO 8859-1) on the host.
 unsigned AnsiCodePage();
 
 #endif

@@ -34,11 +34,22 @@ bool ConvertAnsiToWide(const char* bytes, size_t count, std::wstring& text) {
     return true;
   }
   std::wstring buffer(count, L'\0');
-  int size = MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), &buffer[0], static_cast<int>(count));
+  int size = MultiByteToWideChar(AnsiCodePage(), 0, bytes, static_cast<int>(count), &buffer[0],
+                                 static_cast<int>(count));
   if (size <= 0) return false;
   buffer.resize(static_cast<size_t>(size));
   text = std::move(buffer);
   return true;
 }
 
-unsigned AnsiCodePage() { return GetACP(); }
+// The program's manifest makes UTF-8 its own ANSI code page from Windows 10 1903 on,
+// so GetACP no longer names the code page Notepad's "ANSI" saves in; the system
+// locale's default still does. Where the locale gives none (or gives UTF-8 itself,
+// which a line that is not UTF-8 cannot be in), the process's own remains.
+unsigned AnsiCodePage() {
+  DWORD codePage = 0;
+  int got = GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                           reinterpret_cast<LPWSTR>(&codePage), sizeof(codePage) / sizeof(wchar_t));
+  if (got == 0 || codePage == 0 || codePage == CP_UTF8 || !IsValidCodePage(codePage)) return GetACP();
+  return codePage;
+}

@@ -186,7 +186,12 @@ TEST(DiagnosisTest, ConfigurationInTheEncodingsOfWindowsEditors) {
   ansi.InstallStub(kMainOnly);
   ansi.SwitchLogOn();
   EXPECT_EQ(0u, ansi.Launch(L"").exitCode);
-  UINT codePage = ::GetACP();
+  // The program runs in UTF-8 by its manifest; a line that is not UTF-8 is read in
+  // the code page of the system's locale, which this test process runs in.
+  DWORD codePage = 0;
+  ASSERT_NE(0, ::GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                reinterpret_cast<LPWSTR>(&codePage), sizeof(codePage) / sizeof(wchar_t)));
+  EXPECT_EQ(::GetACP(), codePage);
   if (codePage == 1252 || codePage == 1257) {
     EXPECT_THAT(ansi.Lines("option "), Contains("-Dname=J\xC3\xA4nis"));
   }

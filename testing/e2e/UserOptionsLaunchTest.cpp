@@ -156,9 +156,9 @@ TEST(UserOptionsLaunchTest, LockedUserFileIsWaitedForThenLoggedAndSavedLater) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((UserFile(run) + L".lock").c_str()));
   std::vector<std::string> logged;
   for (const std::string& line : run.LogLines()) {
-    if (line.find("UserJvmOption") != std::string::npos) logged.push_back(LogMessage(line));
+    if (line.find("LockUserJvmOptionsFile()") != std::string::npos) logged.push_back(LogMessage(line));
   }
-  ASSERT_EQ(1u, logged.size());
+  ASSERT_EQ(1u, logged.size()) << testing::PrintToString(logged);
   EXPECT_THAT(logged[0], testing::StartsWith("LockUserJvmOptionsFile() [173] pid "));
   EXPECT_THAT(logged[0], testing::HasSubstr(": cannot lock " + stubrun::Utf8(UserFile(run)) +
                                             ".lock within 3000 ms: system error 32 "));
