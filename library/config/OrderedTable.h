@@ -124,9 +124,6 @@ class OrderedTableOf {
 
   size_t Count() const { return entries.size(); }
 
-  // Room for this many entries in all, so that filling the table moves nothing.
-  void Reserve(size_t count) { entries.reserve(count); }
-
   // Keeps the allowDuplicates setting.
   void Clear() {
     slots.clear();
