@@ -413,6 +413,15 @@ def floor_table():
         rows.append(("everything to the VM request, %d options" % options,
                      lambda label, options=options: added("%s launch %d" % (label, options)), 0))
     rows.append(("per option (the difference of the two, per option)", per_option, 2))
+    def work_per_option(label):
+        small = pair_figure("%s work %d" % (label, FLOOR_OPTIONS[0]))
+        large = pair_figure("%s work %d" % (label, FLOOR_OPTIONS[1]))
+        if small is None or large is None:
+            return None
+        span = FLOOR_OPTIONS[1] - FLOOR_OPTIONS[0]
+        return ((large[0] - small[0]) / span, (large[1] - small[1]) / span)
+
+    rows.append(("the launcher's work per option (timing launcher)", work_per_option, 2))
     for options in FLOOR_OPTIONS:
         rows.append(("  lumapack.dll's load, %d options (timing launcher)" % options,
                      lambda label, options=options: pair_figure("%s load %d" % (label, options)), 0))
@@ -433,9 +442,13 @@ def floor_table():
         line = "%-58s" % title
         for value in values:
             line += " %19s" % show(value, decimals)
-        if len(values) == 2 and all(values) and values[0][0] > 0 and values[0][1] > 0 and not title.startswith("  "):
+        if len(values) == 2 and all(values) and min(values[0] + values[1]) > 0:
             line += " %15s" % ("%.2f / %.2f" % (values[1][0] / values[0][0], values[1][1] / values[0][1]))
         print(line)
+    spread = statistics.median(floor) - min(floor)
+    print("a start of the floor varies by %d microseconds between its median and its fastest: differences of whole "
+          "starts smaller than that are within the noise, while the timing launcher's figures are taken inside one "
+          "process" % spread)
     calls = {options: read_calls(options) for options in FLOOR_OPTIONS}
     if all(calls.values()):
         small, large = calls[FLOOR_OPTIONS[0]], calls[FLOOR_OPTIONS[1]]
