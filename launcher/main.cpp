@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <clocale>
 #include <cwchar>
 
 #include "ErrorBoxCaption.h"
@@ -133,7 +132,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LauncherFolder folder;
   KeepCurrentDirectoryOutOfLibrarySearch(folder);
   AllowSetForegroundWindow(ASFW_ANY);
-  std::setlocale(LC_ALL, "en_US.utf8");
+  // The C runtime's locale is left to the library's diagnostic log, its one reader.
   CommandLine line = SplitCommandLine();
   int exitCode = 1;
   {

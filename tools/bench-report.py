@@ -7,7 +7,10 @@ WORK-FOLDER holds launch64.tsv and launch32.tsv (or skip32 with the reason), the
 Google Benchmark JSON files of the host programs, and lumapack32.map with the
 copy of the shipped lumapack.dll that the map describes; bare32.tsv with the bare
 starts of quendra3.exe before and after, the earlier image quendra3-before.exe and
-the commit it was built from in baseline (or skip-executable with the reason).
+the commit it was built from in baseline (or skip-executable with the reason);
+floor32.tsv with the floor and the pairs measured against it, and relay100.calls
+and relay1000.calls with the calls of the pair's start up to the VM request (or
+skip-floor with the reason).
 """
 import json
 import os
@@ -343,7 +346,122 @@ def executable_table():
                                         cell(figures["after"]), ratio))
 
 
+def read_floor():
+    samples = {}
+    labels = []
+    with open(os.path.join(work, "floor32.tsv")) as lines:
+        for line in lines:
+            name, _, value = line.rstrip("\n").partition("\t")
+            if name == "round" or not value:
+                continue
+            samples.setdefault(name, []).append(int(value))
+            label = name.split(" ")[0]
+            if name.endswith(" entry") and label not in labels:
+                labels.append(label)
+    return samples, labels
+
+
+def read_calls(options):
+    try:
+        with open(os.path.join(work, "relay%d.calls" % options)) as counts:
+            executable, library = (int(number) for number in counts.read().split())
+        return executable, library
+    except (OSError, ValueError):
+        return None
+
+
+FLOOR_OPTIONS = (100, 1000)
+
+
+def floor_table():
+    print()
+    skip = os.path.join(work, "skip-floor")
+    if os.path.exists(skip):
+        with open(skip) as reason:
+            print("The floor: skipped, %s" % reason.read().strip())
+        return
+    samples, labels = read_floor()
+    floor = samples.get("floor", [])
+    if not floor:
+        print("The floor: no rounds")
+        return
+    base = (statistics.median(floor), min(floor))
+
+    def pair_figure(name):
+        values = samples.get(name, [])
+        return (statistics.median(values), min(values)) if values else None
+
+    def added(name):
+        values = pair_figure(name)
+        return None if values is None else (values[0] - base[0], values[1] - base[1])
+
+    def per_option(label):
+        small = pair_figure("%s launch %d" % (label, FLOOR_OPTIONS[0]))
+        large = pair_figure("%s launch %d" % (label, FLOOR_OPTIONS[1]))
+        if small is None or large is None:
+            return None
+        span = FLOOR_OPTIONS[1] - FLOOR_OPTIONS[0]
+        return ((large[0] - small[0]) / span, (large[1] - small[1]) / span)
+
+    def show(values, decimals=0):
+        if values is None:
+            return "-"
+        return "%.*f / %.*f" % (decimals, values[0], decimals, values[1])
+
+    rows = [("the executable's start and an empty library's load", lambda label: added(label + " entry"), 0)]
+    for options in FLOOR_OPTIONS:
+        rows.append(("everything to the VM request, %d options" % options,
+                     lambda label, options=options: added("%s launch %d" % (label, options)), 0))
+    rows.append(("per option (the difference of the two, per option)", per_option, 2))
+    def work_per_option(label):
+        small = pair_figure("%s work %d" % (label, FLOOR_OPTIONS[0]))
+        large = pair_figure("%s work %d" % (label, FLOOR_OPTIONS[1]))
+        if small is None or large is None:
+            return None
+        span = FLOOR_OPTIONS[1] - FLOOR_OPTIONS[0]
+        return ((large[0] - small[0]) / span, (large[1] - small[1]) / span)
+
+    rows.append(("the launcher's work per option (timing launcher)", work_per_option, 2))
+    for options in FLOOR_OPTIONS:
+        rows.append(("  lumapack.dll's load, %d options (timing launcher)" % options,
+                     lambda label, options=options: pair_figure("%s load %d" % (label, options)), 0))
+        rows.append(("  the launcher's work, %d options (timing launcher)" % options,
+                     lambda label, options=options: pair_figure("%s work %d" % (label, options)), 0))
+    print("The floor under Wine (32-bit), %d rounds in turn, each start timed from CreateProcessW: "
+          "median / fastest, microseconds" % len(floor))
+    print("%-58s %19s" % ("  floor: a plain GUI program with quendra3.exe's imports", show(base)))
+    print("%-58s %19s" % ("  a program that imports kernel32 alone", show(pair_figure("kernel32 program"))))
+    header = "%-58s" % "what the pair adds to the floor"
+    for label in labels:
+        header += " %19s" % label
+    if len(labels) == 2:
+        header += " %15s" % ("%s / %s" % (labels[1], labels[0]))
+    print(header)
+    for title, get, decimals in rows:
+        values = [get(label) for label in labels]
+        line = "%-58s" % title
+        for value in values:
+            line += " %19s" % show(value, decimals)
+        if len(values) == 2 and all(values) and min(values[0] + values[1]) > 0:
+            line += " %15s" % ("%.2f / %.2f" % (values[1][0] / values[0][0], values[1][1] / values[0][1]))
+        print(line)
+    spread = statistics.median(floor) - min(floor)
+    print("a start of the floor varies by %d microseconds between its median and its fastest: differences of whole "
+          "starts smaller than that are within the noise, while the timing launcher's figures are taken inside one "
+          "process" % spread)
+    calls = {options: read_calls(options) for options in FLOOR_OPTIONS}
+    if all(calls.values()):
+        small, large = calls[FLOOR_OPTIONS[0]], calls[FLOOR_OPTIONS[1]]
+        span = FLOOR_OPTIONS[1] - FLOOR_OPTIONS[0]
+        print("calls in Wine's relay trace up to the VM request (this tree's pair): the executable's start %d; "
+              "the library %d at %d options, %d at %d; %.1f per option" %
+              (small[0], small[1], FLOOR_OPTIONS[0], large[1], FLOOR_OPTIONS[1], (large[1] - small[1]) / span))
+    else:
+        print("calls in Wine's relay trace: not counted (the traced start did not reach the VM request)")
+
+
 launch_table()
 host_table()
 size_table()
 executable_table()
+floor_table()

@@ -18,6 +18,10 @@ class ISectionalPropertyContainer {
   virtual bool GetSection(const std::wstring& section, OrderedTable& entries) = 0;
   // Section names in order.
   virtual std::vector<std::wstring> GetSectionNames() const = 0;
+  // GetSection for a reader that has no further use for the section in this
+  // container: the entries may be moved out instead of copied, leaving the section
+  // present and empty.
+  virtual bool TakeSection(const std::wstring& section, OrderedTable& entries) { return GetSection(section, entries); }
 };
 
 #endif

@@ -9,17 +9,17 @@ namespace {
 
 const wchar_t kAddExportsPrefix[] = L"--add-exports";
 
-bool IsComment(const std::wstring& line) {
+bool IsComment(std::wstring_view line) {
   return !line.empty() && line[0] == L';';
 }
 
-bool IsHeader(const std::wstring& line) {
+bool IsHeader(std::wstring_view line) {
   return line.size() >= 2 && line.front() == L'[' && line.back() == L']';
 }
 
 // The first line that is not a comment must open a section.
-bool LooksLikeIniFile(const std::vector<std::wstring>& lines) {
-  for (const std::wstring& line : lines) {
+bool LooksLikeIniFile(const std::vector<std::wstring_view>& lines) {
+  for (std::wstring_view line : lines) {
     if (IsComment(line)) continue;
     return !line.empty() && line[0] == L'[';
   }
@@ -81,6 +81,10 @@ bool IniSectionData::SetValue(std::wstring&& key, std::wstring&& value) {
   return entries.SetValue(std::move(key), std::move(value));
 }
 
+void IniSectionData::TakeEntries(OrderedTable& more) {
+  more.AppendTable(std::move(entries));
+}
+
 std::vector<std::wstring> IniSectionData::GetLines() const {
   std::vector<std::wstring> lines;
   lines.reserve(entries.Count());
@@ -95,23 +99,30 @@ bool IniFile::LoadFromFile(const std::wstring& fileName) {
 }
 
 bool IniFile::LoadFromLines(const std::vector<std::wstring>& lines) {
+  return LoadFromLineViews(std::vector<std::wstring_view>(lines.begin(), lines.end()));
+}
+
+// One pass: each entry line is split into its key and value, which move into their
+// section as they are; nothing else is copied.
+bool IniFile::LoadFromLineViews(const std::vector<std::wstring_view>& lines) {
   if (!LooksLikeIniFile(lines)) return false;
-  std::wstring current;
+  std::wstring_view current;
   // The section of the current name once it exists; sections never move.
   IniSectionData* section = nullptr;
-  for (const std::wstring& line : lines) {
+  for (std::wstring_view line : lines) {
     if (IsComment(line)) continue;
     if (IsHeader(line)) {
       current = line.substr(1, line.size() - 2);
       section = nullptr;
     } else if (!current.empty()) {
       KeyValue entry = SplitNameValue(line);
-      if (section != nullptr) {
-        section->SetValue(std::move(entry.key), std::move(entry.value));
-      } else {
-        Append(current, entry.key, entry.value);
-        section = FindSection(current);
+      if (section == nullptr) section = FindSection(current);
+      if (section == nullptr) {
+        auto created = std::make_unique<IniSectionData>(true);
+        section = created.get();
+        sections.Append(std::wstring(current), std::move(created));
       }
+      section->SetValue(std::move(entry.key), std::move(entry.value));
     }
   }
   return true;
@@ -153,6 +164,13 @@ bool IniFile::GetSection(const std::wstring& section, OrderedTable& entries) {
   return true;
 }
 
+bool IniFile::TakeSection(const std::wstring& section, OrderedTable& entries) {
+  IniSectionData* data = FindSection(section);
+  if (data == nullptr) return false;
+  data->TakeEntries(entries);
+  return true;
+}
+
 void IniFile::Append(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
   if (IniSectionData* data = FindSection(section)) {
     data->SetValue(key, value);
@@ -177,7 +195,7 @@ bool IniFile::SetValue(const std::wstring& section, const std::wstring& key, con
   return false;
 }
 
-IniSectionData* IniFile::FindSection(const std::wstring& section) const {
+IniSectionData* IniFile::FindSection(std::wstring_view section) const {
   const std::unique_ptr<IniSectionData>* data = sections.Find(section);
   return data == nullptr ? nullptr : data->get();
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/IPropertyContainer.h"
@@ -32,6 +33,8 @@ class IniSectionData : public IPropertyContainer {
   std::vector<std::wstring> GetLines() const;
 
   const OrderedTable& GetEntries() const { return entries; }
+  // Appends the entries to `more`, moving them out; the section is left empty.
+  void TakeEntries(OrderedTable& more);
   // Appends every entry; nothing is replaced.
   void AppendEntries(const OrderedTable& more) { entries.AppendTable(more); }
 
@@ -56,6 +59,7 @@ class IniFile : public ISectionalPropertyContainer {
   // The same from lines as the platform's ReadTextLines gives them (no empty lines,
   // none beginning with "#").
   bool LoadFromLines(const std::vector<std::wstring>& lines);
+  bool LoadFromLineViews(const std::vector<std::wstring_view>& lines);
   // Writes every section; true even when the file could not be written.
   bool SaveToFile(const std::wstring& fileName, bool perUserFile);
   // The same, answering whether the file now holds the sections and, when it does
@@ -67,6 +71,7 @@ class IniFile : public ISectionalPropertyContainer {
   bool GetValue(const std::wstring& section, const std::wstring& key, std::wstring& value) override;
   bool ContainsSection(const std::wstring& section) override;
   bool GetSection(const std::wstring& section, OrderedTable& entries) override;
+  bool TakeSection(const std::wstring& section, OrderedTable& entries) override;
 
   // Into an existing section by its SetValue; otherwise a new section at the end
   // that keeps every entry of a repeated key.
@@ -80,7 +85,7 @@ class IniFile : public ISectionalPropertyContainer {
   std::vector<std::wstring> GetSectionNames() const override { return sections.GetKeys(); }
 
  private:
-  IniSectionData* FindSection(const std::wstring& section) const;
+  IniSectionData* FindSection(std::wstring_view section) const;
 
   OrderedTableOf<std::unique_ptr<IniSectionData>> sections;
 };

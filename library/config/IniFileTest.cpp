@@ -112,6 +112,20 @@ TEST(IniFileTest, LookupsOfAbsentSectionsLeaveTheirOutputsAlone) {
   EXPECT_EQ((Entries{{L"mine", L"0"}, {L"x", L"1"}}), EntriesOf(entries));
 }
 
+// Taking a section gives what GetSection gives, and leaves the section in the file
+// with no entries.
+TEST(IniFileTest, TakenSectionIsAppendedWholeAndLeftEmpty) {
+  IniFile file;
+  ASSERT_TRUE(file.LoadFromLines({L"[A]", L"x=1", L"y=2", L"x=3", L"[B]", L"z=4"}));
+  OrderedTable entries;
+  entries.Append(L"mine", L"0");
+  EXPECT_FALSE(file.TakeSection(L"C", entries));
+  EXPECT_TRUE(file.TakeSection(L"A", entries));
+  EXPECT_EQ((Entries{{L"mine", L"0"}, {L"x", L"1"}, {L"y", L"2"}, {L"x", L"3"}}), EntriesOf(entries));
+  EXPECT_EQ(L"1", entries.ValueOf(L"x"));
+  EXPECT_EQ((Sections{{L"A", {}}, {L"B", {{L"z", L"4"}}}}), SectionsOf(file));
+}
+
 TEST(IniFileTest, WritesHeaderEntriesAndAnEmptyLinePerSection) {
   IniFile file;
   file.Append(L"Options", L"a=b", L"1");

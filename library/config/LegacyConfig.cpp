@@ -5,7 +5,9 @@
 #include "config/OptionText.h"
 #include "config/PropertyFile.h"
 #include "launch/DiagnosticLog.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "platform/TextLines.h"
 
 namespace {
 
@@ -180,14 +182,16 @@ void ConvertLegacyProperties(IPropertyContainer& properties, IniFile& target) {
 std::unique_ptr<IniFile> LoadPackageConfiguration(const std::wstring& fileName) {
   auto config = std::make_unique<IniFile>();
   if (fileName.empty()) return config;
-  // One read serves both formats.
-  std::vector<std::wstring> lines = Platform::GetInstance().ReadTextLines(fileName);
-  if (config->LoadFromLines(lines)) {
+  // One read serves both formats: the file is decoded whole, and the sectioned
+  // reader takes each line where it stands in that text.
+  DecodedText text;
+  ReadTextFile(fileName, text);
+  if (config->LoadFromLineViews(text.LineViews())) {
     DiagnosticLog::WriteProcessLog("LoadPackageConfiguration", 40, "configuration %S: sectioned format", fileName.c_str());
     return config;
   }
   PropertyFile properties;
-  if (!properties.LoadFromLines(lines)) {
+  if (!properties.LoadFromLines(text.LineStrings())) {
     DiagnosticLog::WriteProcessLog("LoadPackageConfiguration", 42,
                                    "configuration %S: no line to read (empty, only comments, or unreadable)",
                                    fileName.c_str());

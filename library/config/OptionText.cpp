@@ -6,27 +6,39 @@ namespace {
 
 const wchar_t kAddExportsPrefix[] = L"--add-exports";
 
-bool BeginsWith(const std::wstring& text, const wchar_t* prefix) {
-  return text.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
+bool BeginsWith(std::wstring_view text, const wchar_t* prefix) {
+  for (size_t i = 0; prefix[i] != L'\0'; ++i) {
+    if (i >= text.size() || text[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Where the key's text stops being the line's own: the first "=" or backslash.
+size_t FindSeparatorOrEscape(std::wstring_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == L'=' || line[i] == L'\\') return i;
+  }
+  return std::wstring_view::npos;
 }
 
 }  // namespace
 
-KeyValue SplitNameValue(const std::wstring& line) {
+KeyValue SplitNameValue(std::wstring_view line) {
   KeyValue result;
   // Module exports carry "=" inside the option itself; splitting them would break
   // the option apart.
   if (BeginsWith(line, kAddExportsPrefix)) {
-    result.key = line;
+    result.key.assign(line);
     return result;
   }
-  // Up to the first "=" or backslash the key is the line as it stands.
-  size_t position = line.find_first_of(L"=\\");
-  result.key.assign(line, 0, position);
+  // Up to the first "=" or backslash the key is the line as it stands: most lines
+  // are taken in two copies, key and value, and nothing else.
+  size_t position = FindSeparatorOrEscape(line);
+  result.key.assign(line.substr(0, position));
   while (position < line.size()) {
     wchar_t c = line[position];
     if (c == L'=') {
-      result.value = line.substr(position + 1);
+      result.value.assign(line.substr(position + 1));
       break;
     }
     if (c == L'\\') {

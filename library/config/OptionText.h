@@ -2,6 +2,7 @@
 #define QUENDRA_CONFIG_OPTIONTEXT_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class OrderedTable;
@@ -18,7 +19,7 @@ struct KeyValue {
 // before it "\=" stands for "=", "\\" for a backslash and any other backslash is
 // dropped; the value is taken verbatim. A line beginning with "--add-exports" is all
 // key, as is a line without an unescaped "=".
-KeyValue SplitNameValue(const std::wstring& line);
+KeyValue SplitNameValue(std::wstring_view line);
 
 // Every occurrence of `search`, from the left, replaced by `replacement`; inserted
 // text is not searched again. An empty `search` leaves the text as it is.

@@ -2,9 +2,10 @@
 #define QUENDRA_CONFIG_ORDEREDTABLE_H
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@
 // several times. The first entry of a key wins: lookups and a replacing SetValue act
 // on it, while counting, visiting and copying see every entry. Keys are compared
 // exactly, code unit by code unit; nothing is trimmed, and the empty key is valid.
-// Lookups are logarithmic in the number of distinct keys.
+// Lookups take constant time on average, through a hash index of the keys.
 template <typename Value>
 class OrderedTableOf {
  public:
@@ -25,7 +26,8 @@ class OrderedTableOf {
   OrderedTableOf() = default;
   // A copy, constructed or assigned, is a new table (duplicates off) with the
   // source's entries appended.
-  OrderedTableOf(const OrderedTableOf& other) : entries(other.entries), index(other.index) {}
+  OrderedTableOf(const OrderedTableOf& other)
+      : entries(other.entries), slots(other.slots), distinctKeys(other.distinctKeys) {}
   OrderedTableOf& operator=(const OrderedTableOf& other) {
     if (this != &other) {
       OrderedTableOf copy(other);
@@ -33,18 +35,34 @@ class OrderedTableOf {
     }
     return *this;
   }
-  OrderedTableOf(OrderedTableOf&&) = default;
-  OrderedTableOf& operator=(OrderedTableOf&&) = default;
+  // The source is left empty, with its allowDuplicates setting.
+  OrderedTableOf(OrderedTableOf&& other) noexcept
+      : entries(std::move(other.entries)),
+        slots(std::move(other.slots)),
+        distinctKeys(other.distinctKeys),
+        allowDuplicates(other.allowDuplicates) {
+    other.Clear();
+  }
+  OrderedTableOf& operator=(OrderedTableOf&& other) noexcept {
+    if (this != &other) {
+      entries = std::move(other.entries);
+      slots = std::move(other.slots);
+      distinctKeys = other.distinctKeys;
+      allowDuplicates = other.allowDuplicates;
+      other.Clear();
+    }
+    return *this;
+  }
   ~OrderedTableOf() = default;
 
   // Adds an entry at the end whatever allowDuplicates says.
   void Append(const std::wstring& key, Value value) {
     entries.push_back(Entry{key, std::move(value)});
-    index.try_emplace(key, entries.size() - 1);
+    IndexLastEntry();
   }
   void Append(std::wstring&& key, Value value) {
     entries.push_back(Entry{std::move(key), std::move(value)});
-    index.try_emplace(entries.back().key, entries.size() - 1);
+    IndexLastEntry();
   }
 
   // Replaces the value of the key's first entry, in place, unless duplicates are
@@ -59,21 +77,21 @@ class OrderedTableOf {
   }
 
   // False, with `value` untouched, when the key is absent.
-  bool GetValue(const std::wstring& key, Value& value) const {
+  bool GetValue(std::wstring_view key, Value& value) const {
     const Value* found = Find(key);
     if (found == nullptr) return false;
     value = *found;
     return true;
   }
 
-  bool ContainsKey(const std::wstring& key) const { return index.find(key) != index.end(); }
+  bool ContainsKey(std::wstring_view key) const { return Find(key) != nullptr; }
 
   // The value of the key's first entry, writable in place until the table next
   // grows; throws std::invalid_argument when the key is absent.
-  Value& ValueOf(const std::wstring& key) {
+  Value& ValueOf(std::wstring_view key) {
     return const_cast<Value&>(static_cast<const OrderedTableOf*>(this)->ValueOf(key));
   }
-  const Value& ValueOf(const std::wstring& key) const {
+  const Value& ValueOf(std::wstring_view key) const {
     const Value* found = Find(key);
     if (found == nullptr) throw std::invalid_argument("Key not found");
     return *found;
@@ -81,12 +99,19 @@ class OrderedTableOf {
 
   // The value of the key's first entry, or null when absent; valid until the table
   // next grows.
-  Value* Find(const std::wstring& key) {
+  Value* Find(std::wstring_view key) {
     return const_cast<Value*>(static_cast<const OrderedTableOf*>(this)->Find(key));
   }
-  const Value* Find(const std::wstring& key) const {
-    auto slot = index.find(key);
-    return slot == index.end() ? nullptr : &entries[slot->second].value;
+  const Value* Find(std::wstring_view key) const {
+    if (slots.empty()) return nullptr;
+    const uint32_t hash = Hash(key);
+    for (size_t slot = hash & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
+      const Slot& candidate = slots[slot];
+      if (candidate.position == 0) return nullptr;
+      if (candidate.hash == hash && entries[candidate.position - 1].key == key) {
+        return &entries[candidate.position - 1].value;
+      }
+    }
   }
 
   // Every entry's key in order, a repeated key as often as it occurs.
@@ -101,7 +126,8 @@ class OrderedTableOf {
 
   // Keeps the allowDuplicates setting.
   void Clear() {
-    index.clear();
+    slots.clear();
+    distinctKeys = 0;
     entries.clear();
   }
 
@@ -116,11 +142,26 @@ class OrderedTableOf {
     // stands, which saves looking every key up again.
     if (entries.empty()) {
       entries = other.entries;
-      index = other.index;
+      slots = other.slots;
+      distinctKeys = other.distinctKeys;
       return;
     }
     entries.reserve(entries.size() + other.entries.size());
     for (const Entry& entry : other.entries) Append(entry.key, entry.value);
+  }
+  // The same, taking the other's entries instead of copying them; `other` is left
+  // empty, with its allowDuplicates setting.
+  void AppendTable(OrderedTableOf&& other) {
+    if (&other == this) return AppendTable(static_cast<const OrderedTableOf&>(other));
+    if (entries.empty()) {
+      entries = std::move(other.entries);
+      slots = std::move(other.slots);
+      distinctKeys = other.distinctKeys;
+    } else {
+      entries.reserve(entries.size() + other.entries.size());
+      for (Entry& entry : other.entries) Append(std::move(entry.key), std::move(entry.value));
+    }
+    other.Clear();
   }
 
   bool GetAllowDuplicates() const { return allowDuplicates; }
@@ -130,6 +171,47 @@ class OrderedTableOf {
   const_iterator end() const { return entries.end(); }
 
  private:
+  // A slot of the key index: the position of a key's first entry, counted from 1 (0
+  // is a free slot), and the key's hash, which spares most key comparisons.
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t position = 0;
+  };
+
+  // FNV-1a over the code units.
+  static uint32_t Hash(std::wstring_view key) {
+    uint32_t hash = 2166136261u;
+    for (wchar_t unit : key) hash = (hash ^ static_cast<uint32_t>(unit)) * 16777619u;
+    return hash;
+  }
+
+  // The last entry becomes its key's first when the key has none yet.
+  void IndexLastEntry() {
+    if ((distinctKeys + 1) * 2 > slots.size()) Rehash(slots.empty() ? 16 : slots.size() * 2);
+    const std::wstring& key = entries.back().key;
+    const uint32_t hash = Hash(key);
+    for (size_t slot = hash & (slots.size() - 1);; slot = (slot + 1) & (slots.size() - 1)) {
+      Slot& candidate = slots[slot];
+      if (candidate.position == 0) {
+        candidate = Slot{hash, static_cast<uint32_t>(entries.size())};
+        ++distinctKeys;
+        return;
+      }
+      if (candidate.hash == hash && entries[candidate.position - 1].key == key) return;
+    }
+  }
+
+  void Rehash(size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots);
+    for (const Slot& moved : old) {
+      if (moved.position == 0) continue;
+      size_t slot = moved.hash & (size - 1);
+      while (slots[slot].position != 0) slot = (slot + 1) & (size - 1);
+      slots[slot] = moved;
+    }
+  }
+
   // Replaces the value of the key's first entry when duplicates are not allowed
   // and the key is there; the value is left as it was otherwise.
   bool Replace(const std::wstring& key, Value& value) {
@@ -141,9 +223,12 @@ class OrderedTableOf {
   }
 
   std::vector<Entry> entries;
-  // Each distinct key to the position of its first entry; positions never move
-  // because entries are only appended or all cleared.
-  std::map<std::wstring, size_t, std::less<>> index;
+  // The key index: each distinct key to its first entry, open addressing with at
+  // most every other slot taken, so that a lookup ends after a probe or two.
+  // Positions never move because entries are only appended or all cleared. No
+  // entry costs an allocation of its own here, as a node of a tree would.
+  std::vector<Slot> slots;
+  size_t distinctKeys = 0;
   bool allowDuplicates = false;
 };
 

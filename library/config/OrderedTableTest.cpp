@@ -133,4 +133,45 @@ TEST(OrderedTableTest, HoldsMoveOnlyValues) {
   EXPECT_EQ(nullptr, table.Find(L"10"));
 }
 
+// Keys that share their first code units and their length, many of them landing
+// in the same slots of the index, and an index grown many times over.
+TEST(OrderedTableTest, EveryKeyOfALargeTableFindsItsFirstEntry) {
+  OrderedTable table;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5000; ++i) table.Append(L"-Dlv.option" + std::to_wstring(i), std::to_wstring(round));
+  }
+  EXPECT_EQ(10000u, table.Count());
+  for (int i = 0; i < 5000; ++i) {
+    const std::wstring* value = table.Find(L"-Dlv.option" + std::to_wstring(i));
+    ASSERT_NE(nullptr, value) << i;
+    EXPECT_EQ(L"0", *value) << i;
+  }
+  EXPECT_FALSE(table.ContainsKey(L"-Dlv.option5000"));
+  EXPECT_FALSE(table.ContainsKey(L"-Dlv.option"));
+}
+
+// A table moved from, by construction, assignment or AppendTable, is empty and
+// usable, and keeps its setting; the receiver finds every key.
+TEST(OrderedTableTest, MovedFromTableIsEmptyAndKeepsItsSetting) {
+  OrderedTable source = TableOf({{L"a", L"1"}, {L"a", L"2"}, {L"b", L"3"}}, true);
+  OrderedTable constructed(std::move(source));
+  OrderedTable assigned;
+  assigned = std::move(constructed);
+  OrderedTable appended = TableOf({{L"b", L"0"}});
+  OrderedTable taken = TableOf({{L"a", L"1"}, {L"b", L"3"}});
+  appended.AppendTable(std::move(taken));
+  for (OrderedTable* moved : {&source, &constructed, &taken}) {
+    EXPECT_EQ(0u, moved->Count());
+    EXPECT_FALSE(moved->ContainsKey(L"a"));
+    moved->Append(L"c", L"new");
+    EXPECT_EQ(L"new", moved->ValueOf(L"c"));
+  }
+  EXPECT_TRUE(source.GetAllowDuplicates());
+  EXPECT_EQ((Entries{{L"a", L"1"}, {L"a", L"2"}, {L"b", L"3"}}), EntriesOf(assigned));
+  EXPECT_EQ(L"1", assigned.ValueOf(L"a"));
+  EXPECT_EQ((Entries{{L"b", L"0"}, {L"a", L"1"}, {L"b", L"3"}}), EntriesOf(appended));
+  EXPECT_EQ(L"0", appended.ValueOf(L"b"));
+  EXPECT_EQ(L"1", appended.ValueOf(L"a"));
+}
+
 }  // namespace

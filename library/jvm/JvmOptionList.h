@@ -9,12 +9,6 @@
 
 #include "config/OrderedTable.h"
 
-struct JvmOptionEntry {
-  std::wstring name;
-  std::wstring value;
-  void* extra = nullptr;
-};
-
 // The JVM options of one start, in the order added (duplicates kept), and the
 // JavaVMOption array made from them. Owns the array and every option string.
 class JvmOptionList {
@@ -31,12 +25,23 @@ class JvmOptionList {
   // Each entry as "name=value" (the name alone for an empty value), macros
   // expanded, in UTF-8. Valid until the list is released or built again.
   JavaVMOption* BuildOptionArray();
-  size_t GetCount() const { return entries.size(); }
+  size_t GetCount() const { return ends.size(); }
 
  private:
-  std::vector<JvmOptionEntry> entries;
-  // The UTF-8 texts the options point into, each with its terminating NUL.
-  std::vector<std::string> optionStrings;
+  // Each option's final text: macros expanded, one after the other, each followed
+  // by a NUL; `textEnds` tells where each text ends.
+  const std::wstring& ExpandedTexts(std::wstring& expanded, std::vector<size_t>& textEnds) const;
+  bool ConvertAll(const std::wstring& ready);
+  void ConvertEachOption(const std::wstring& ready, const std::vector<size_t>& textEnds);
+
+  // Every option's text as added, "name=value" or the name alone, one after the
+  // other in one buffer, each followed by a NUL, and where each ends: adding an
+  // option copies its text once and allocates nothing of its own.
+  std::wstring texts;
+  std::vector<size_t> ends;
+  // The UTF-8 texts the options point into, each with its terminating NUL, one
+  // after the other.
+  std::unique_ptr<char[]> optionStrings;
   std::unique_ptr<JavaVMOption[]> options;
 };
 

@@ -65,4 +65,26 @@ TEST(JvmOptionListTest, ExpandsMacrosOfTheJoinedText) {
   EXPECT_EQ((std::vector<std::string>{"-Dpath=C:\\pkg\\app\\lib;C:\\pkg\\app"}), Texts(list));
 }
 
+// Only the options that name a macro change; those before and after keep their text.
+TEST(JvmOptionListTest, ExpandsOnlyTheOptionsThatNameAMacro) {
+  MacroExpander::GetInstance().AddMacro(L"$OPTIONLISTMIDDLEDIR", L"D:\\R\u012bga");
+  JvmOptionList list;
+  list.AddOption(L"-Dbefore", L"plain");
+  list.AddOption(L"-Dmiddle", L"$OPTIONLISTMIDDLEDIR\\lib");
+  list.AddOption(L"-Dafter", L"\u041c\u043e\u0441\u043a\u0432\u0430");
+  EXPECT_EQ((std::vector<std::string>{"-Dbefore=plain", "-Dmiddle=D:\\R\xC4\xAB" "ga\\lib",
+                                      "-Dafter=\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"}),
+            Texts(list));
+}
+
+// The VM reads an option up to its first NUL: a text that holds one is cut there,
+// and the options after it keep their own texts.
+TEST(JvmOptionListTest, TextWithANulOfItsOwnIsCutThereAlone) {
+  JvmOptionList list;
+  list.AddOption(L"-Dx", L"1");
+  list.AddOption(L"-Dcut", std::wstring(L"a\0b", 3));
+  list.AddOption(L"-Dy", L"2");
+  EXPECT_EQ((std::vector<std::string>{"-Dx=1", "-Dcut=a", "-Dy=2"}), Texts(list));
+}
+
 }  // namespace

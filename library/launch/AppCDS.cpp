@@ -51,7 +51,7 @@ void SelectCacheOptions(ISectionalPropertyContainer& config, ConfigKeyTable& key
                                    keys[L"CONFIG_SECTION_APPCDSJVMOPTIONS"].c_str(), kSharedArchiveFileOption);
     return;
   }
-  config.GetSection(keys[L"CONFIG_SECTION_APPCDSJVMOPTIONS"], settings.jvmOptions);
+  config.TakeSection(keys[L"CONFIG_SECTION_APPCDSJVMOPTIONS"], settings.jvmOptions);
   if (!settings.appCDSCacheFileName.empty()) {
     settings.appCDSCacheFileName = ToBackslashes(settings.appCDSCacheFileName);
     settings.jvmOptions.Append(kSharedArchiveFileOption, settings.appCDSCacheFileName);
@@ -60,7 +60,7 @@ void SelectCacheOptions(ISectionalPropertyContainer& config, ConfigKeyTable& key
 
 void SelectGenerateCacheOptions(ISectionalPropertyContainer& config, ConfigKeyTable& keys,
                                 PackageSettings& settings) {
-  config.GetSection(keys[L"CONFIG_SECTION_APPCDSGENERATECACHEJVMOPTIONS"], settings.jvmOptions);
+  config.TakeSection(keys[L"CONFIG_SECTION_APPCDSGENERATECACHEJVMOPTIONS"], settings.jvmOptions);
   if (ReadCacheFileName(config, keys, settings)) {
     settings.appCDSCacheFileName = ToBackslashes(settings.appCDSCacheFileName);
   }
@@ -89,7 +89,7 @@ void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config
                             PackageSettings& settings) {
   switch (mode) {
     case AppCDSMode::Off:
-      config.GetSection(keys[L"CONFIG_SECTION_JVMOPTIONS"], settings.jvmOptions);
+      config.TakeSection(keys[L"CONFIG_SECTION_JVMOPTIONS"], settings.jvmOptions);
       break;
     case AppCDSMode::GenerateCache:
       SelectGenerateCacheOptions(config, keys, settings);

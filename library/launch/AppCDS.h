@@ -29,7 +29,9 @@ void SettleAppCDSMode(Platform& platform, ISectionalPropertyContainer& config, C
 // entry names the cache; without one no options are taken. A non-empty name is
 // also appended once more with backslashes for slashes, so the last entry wins.
 // For GenerateCache the same entry, when present, names the cache that the
-// generating run replaces. Throws Exception kUndeterminedModeText for Undetermined.
+// generating run replaces. The selected section is taken out of `config`, which
+// keeps it empty (TakeSection): the package reads it this once. Throws Exception
+// kUndeterminedModeText for Undetermined.
 void SelectJvmOptionSection(AppCDSMode mode, ISectionalPropertyContainer& config, ConfigKeyTable& keys,
                             PackageSettings& settings);
 

@@ -1,6 +1,7 @@
 #include "launch/DiagnosticLog.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -24,11 +25,25 @@ std::wstring LogFileIn(const std::wstring& profile) {
   return profile.empty() ? std::wstring() : profile + L"\\.tarsel\\quendra3\\packager.log";
 }
 
+// The C runtime's locale, which quendra3.exe shares with this library through the
+// one msvcrt.dll of the process, is asked for here, once, before the log's first
+// line: the log is what would read it, and asking costs a start a fraction of a
+// millisecond (the runtime looks through the system's locales for the name; where
+// msvcrt.dll refuses a UTF-8 one, as Wine's does, the locale stays "C"). A start
+// without the log never pays for it.
+void UseLogLocale() {
+#ifdef _WIN32
+  static const bool asked = (std::setlocale(LC_ALL, "en_US.utf8"), true);
+  static_cast<void>(asked);
+#endif
+}
+
 // Asked once: appending nothing opens the file exactly as a line would, without
 // changing it, and fails the same way when it is not there.
 LogSwitch* Decide(const std::wstring& profile, const LogSwitch* earlier) {
   auto decision = new LogSwitch{profile, LogFileIn(profile), false, earlier};
   decision->on = AppendToExistingFile(decision->file, std::string());
+  if (decision->on) UseLogLocale();
   return decision;
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,28 @@ TEST_F(DiagnosticLogTest, TheSwitchIsReadOncePerProcess) {
   DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 1u, L"-sign");
   EXPECT_FALSE(FileExists(second.logFile));
 }
+
+#ifdef _WIN32
+// The program leaves the C runtime's locale to the log: a process whose log is off
+// keeps the runtime's own, and one whose log is on has "en_US.utf8" asked for
+// before its first line, as the program asked for it before.
+TEST_F(DiagnosticLogTest, RuntimeLocaleIsAskedForOnlyWhenTheLogIsOn) {
+  const std::string initial = std::setlocale(LC_ALL, nullptr);
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
+  ASSERT_FALSE(DiagnosticLog::IsOn());
+  EXPECT_EQ(initial, std::setlocale(LC_ALL, nullptr));
+
+  ScratchProfile on;
+  ASSERT_TRUE(on.SwitchLogOn());
+  DiagnosticLog::WriteLog("start_launcher", 95, "main: [%u] %S", 0u, L"quendra3.exe");
+  ASSERT_TRUE(DiagnosticLog::IsOn());
+  const std::string withLog = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, initial.c_str());
+  const char* asked = std::setlocale(LC_ALL, "en_US.utf8");
+  EXPECT_EQ(asked != nullptr ? std::string(asked) : initial, withLog);
+  std::setlocale(LC_ALL, initial.c_str());
+}
+#endif
 
 // The process id leads the message, and a line break in it stays visible without
 // breaking the line.

@@ -41,7 +41,7 @@ void MacroExpander::AddMacro(const std::wstring& name, const std::wstring& value
 std::wstring MacroExpander::ExpandMacros(const std::wstring& text) const {
   // Many option texts name no place at all: one scan tells, before a search for
   // each macro.
-  if (text.size() > kMaxLength || text.find_first_of(firstUnits) == std::wstring::npos) return text;
+  if (text.size() > kMaxLength || !MayNameMacro(text)) return text;
   const auto* macro = FindFirstMatch(text);
   if (macro == nullptr) return text;
   std::wstring result = ReplaceAll(text, macro->first, macro->second);
@@ -51,6 +51,15 @@ std::wstring MacroExpander::ExpandMacros(const std::wstring& text) const {
     result = ReplaceAll(result, macro->first, macro->second);
   }
   return result;
+}
+
+bool MacroExpander::MayNameMacro(std::wstring_view text) const {
+  for (wchar_t unit : text) {
+    for (wchar_t first : firstUnits) {
+      if (unit == first) return true;
+    }
+  }
+  return false;
 }
 
 const std::pair<const std::wstring, std::wstring>* MacroExpander::FindFirstMatch(

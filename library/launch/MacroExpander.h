@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 struct PackageSettings;
 
@@ -43,6 +44,9 @@ class MacroExpander {
   // named like a macro) stops the repetition at a bound; the text is then returned
   // as it stands.
   std::wstring ExpandMacros(const std::wstring& text) const;
+  // False when the text cannot hold a macro, which most option texts cannot: none
+  // of the names' first code units occurs in it.
+  bool MayNameMacro(std::wstring_view text) const;
 
  private:
   const std::pair<const std::wstring, std::wstring>* FindFirstMatch(const std::wstring& text) const;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct DecodedText;
+
 // File-system services with Windows semantics. The host build maps backslashes to
 // slashes, so tests name files the same way on both.
 
@@ -33,6 +35,9 @@ std::wstring DescribeSystemError(unsigned long code);
 // The lines of a UTF-8 text file in order, without terminators; empty lines and
 // lines beginning with "#" are dropped. A missing or unreadable file gives none.
 std::vector<std::wstring> ReadTextLines(const std::wstring& path);
+// The same lines in one decoded buffer (TextLines.h), for a reader that takes each
+// line once; false, with the text left empty, for a missing or unreadable file.
+bool ReadTextFile(const std::wstring& path, DecodedText& text);
 // Replaces the file with the lines in UTF-8, each ended by CR LF, creating missing
 // folders. The new content goes to a temporary file in the same folder that then
 // replaces the old one, so a failed write (full disk, crash) leaves the old file

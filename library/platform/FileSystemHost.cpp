@@ -62,12 +62,19 @@ bool DeleteFileForced(const std::wstring& path) {
 }
 
 std::vector<std::wstring> ReadTextLines(const std::wstring& path) {
-  if (!FileExists(path)) return {};
+  DecodedText text;
+  if (!ReadTextFile(path, text)) return {};
+  return text.LineStrings();
+}
+
+bool ReadTextFile(const std::wstring& path, DecodedText& text) {
+  if (!FileExists(path)) return false;
   std::ifstream file(ToNativePath(path), std::ios::binary);
-  if (!file) return {};
+  if (!file) return false;
   std::ostringstream content;
   content << file.rdbuf();
-  return ReadTextFileLines(path, content.str());
+  text = ReadTextFileText(path, content.str());
+  return true;
 }
 
 // A write that ends short without an error from the system (a full disk) still has

@@ -141,6 +141,13 @@ std::vector<std::wstring> ReadTextLines(const std::wstring& path) {
   return ReadTextFileLines(path, content);
 }
 
+bool ReadTextFile(const std::wstring& path, DecodedText& text) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) return false;
+  text = ReadTextFileText(path, content);
+  return true;
+}
+
 FileWriteResult WriteTextLines(const std::wstring& path, const std::vector<std::wstring>& lines, bool) {
   std::wstring directory = ExtractDirectory(path);
   if (!directory.empty() && !DirectoryExists(directory)) CreateDirectoryPath(directory);

@@ -12,6 +12,9 @@
 using KnownFolderQuery = HRESULT(WINAPI*)(REFKNOWNFOLDERID folder, DWORD flags, HANDLE token, LPWSTR path,
                                           UINT capacity);
 
+// The older way of asking, SHGetFolderPathW's: by CSIDL, into a buffer of MAX_PATH.
+using ShortFolderQuery = HRESULT(WINAPI*)(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path);
+
 // FOLDERID_RoamingAppData, the user's roaming application-data folder. Written out
 // here: the import library that defines the system's constant brings all its other
 // identifiers into the image with it, 35 KB.
@@ -21,5 +24,9 @@ extern const KNOWNFOLDERID kRoamingAppDataFolder;
 // redirected deeper than MAX_PATH); empty when the system gives none.
 std::wstring ReadKnownFolderPath(REFKNOWNFOLDERID folder);
 std::wstring ReadKnownFolderPath(REFKNOWNFOLDERID folder, KnownFolderQuery query);
+// The folder by its CSIDL through `shortQuery` when the answer surely is whole,
+// else through `query` as above.
+std::wstring ReadKnownFolderPath(REFKNOWNFOLDERID folder, int csidl, ShortFolderQuery shortQuery,
+                                 KnownFolderQuery query);
 
 #endif

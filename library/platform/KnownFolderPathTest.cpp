@@ -51,4 +51,40 @@ TEST(KnownFolderPathTest, SystemsRoamingFolderIsTheKnownFolder) {
   EXPECT_EQ(std::wstring(known.get()), ReadKnownFolderPath(kRoamingAppDataFolder));
 }
 
+// The short way as SHGetFolderPathW answers: the path cut to its buffer of MAX_PATH
+// characters with the NUL, or a failure when `shortAnswer` is empty.
+std::wstring shortAnswer;
+int shortCalls = 0;
+
+HRESULT WINAPI AnswerShortFolder(HWND, int csidl, HANDLE, DWORD, LPWSTR path) {
+  ++shortCalls;
+  EXPECT_EQ(CSIDL_APPDATA, csidl);
+  if (shortAnswer.empty()) return E_FAIL;
+  size_t length = shortAnswer.size() < MAX_PATH ? shortAnswer.size() : MAX_PATH - 1;
+  shortAnswer.copy(path, length);
+  path[length] = L'\0';
+  return S_OK;
+}
+
+// The short answer serves only when it surely is whole; otherwise the long way is
+// asked and its answer is the folder.
+TEST(KnownFolderPathTest, ShortWayServesOnlyAWholeAnswer) {
+  struct Case {
+    size_t shortLength;  // 0: the short way fails
+    bool longWayAsked;
+  };
+  const Case kCases[] = {{30, false}, {258, false}, {259, true}, {600, true}, {0, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.shortLength << " characters");
+    answer = L"C:\\Users\\J\u0101nis\\AppData\\Roaming-long-way";
+    shortAnswer = c.shortLength == 0 ? std::wstring() : std::wstring(c.shortLength, L'r');
+    calls = 0;
+    shortCalls = 0;
+    std::wstring folder = ReadKnownFolderPath(kRoamingAppDataFolder, CSIDL_APPDATA, AnswerShortFolder, AnswerFolder);
+    EXPECT_EQ(1, shortCalls);
+    EXPECT_EQ(c.longWayAsked, calls > 0);
+    EXPECT_EQ(c.longWayAsked ? answer : shortAnswer, folder);
+  }
+}
+
 }  // namespace

@@ -58,6 +58,18 @@ bool ConvertWideToUtf8(const std::wstring& text, std::string& utf8) {
   return true;
 }
 
+size_t ConvertWideToUtf8(const wchar_t* text, size_t count, char* utf8, size_t capacity) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    char32_t c = static_cast<char32_t>(text[i]);
+    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = kReplacement;
+    AppendUtf8(c, out);
+  }
+  if (out.size() > capacity) return kConversionFailed;
+  out.copy(utf8, out.size());
+  return out.size();
+}
+
 bool ConvertUtf8ToWide(const char* bytes, size_t count, std::wstring& text) {
   std::wstring out;
   out.reserve(count);

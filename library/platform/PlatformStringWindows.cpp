@@ -15,6 +15,14 @@ bool ConvertWideToUtf8(const std::wstring& text, std::string& utf8) {
   return true;
 }
 
+size_t ConvertWideToUtf8(const wchar_t* text, size_t count, char* utf8, size_t capacity) {
+  if (count == 0) return 0;
+  if (count > 0x7FFFFFFF || capacity > 0x7FFFFFFF) return kConversionFailed;
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(count), utf8, static_cast<int>(capacity), nullptr,
+                                 nullptr);
+  return size > 0 ? static_cast<size_t>(size) : kConversionFailed;
+}
+
 bool ConvertUtf8ToWide(const char* bytes, size_t count, std::wstring& text) {
   if (count == 0) {
     text.clear();

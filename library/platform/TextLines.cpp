@@ -47,7 +47,12 @@ std::wstring WideFromUtf16(const std::u16string& units, size_t begin, size_t end
   return text;
 }
 
-void SplitUtf16(const std::u16string& units, DecodedLines& decoded) {
+void AddLine(DecodedText& decoded, const std::wstring& line) {
+  decoded.lines.push_back(DecodedText::Line{decoded.text.size(), line.size()});
+  decoded.text += line;
+}
+
+void SplitUtf16(const std::u16string& units, DecodedText& decoded) {
   size_t start = 0;
   while (start < units.size()) {
     size_t end = units.find(u'\n', start);
@@ -55,12 +60,12 @@ void SplitUtf16(const std::u16string& units, DecodedLines& decoded) {
     if (!terminated) end = units.size();
     size_t next = terminated ? end + 1 : end;
     if (terminated && end > start && units[end - 1] == u'\r') --end;
-    if (end > start && units[start] != u'#') decoded.lines.push_back(WideFromUtf16(units, start, end));
+    if (end > start && units[start] != u'#') AddLine(decoded, WideFromUtf16(units, start, end));
     start = next;
   }
 }
 
-std::wstring DecodeLine(const char* bytes, size_t count, size_t number, DecodedLines& decoded) {
+std::wstring DecodeLine(const char* bytes, size_t count, size_t number, DecodedText& decoded) {
   if (IsValidUtf8(bytes, count)) return PlatformString::MultibyteStringToWideString(bytes, count);
   std::wstring text;
   ConvertAnsiToWide(bytes, count, text);
@@ -71,8 +76,9 @@ std::wstring DecodeLine(const char* bytes, size_t count, size_t number, DecodedL
   return text;
 }
 
-void SplitUtf8(const std::string& content, size_t begin, DecodedLines& decoded) {
-  decoded.lines.reserve(static_cast<size_t>(std::count(content.begin() + begin, content.end(), '\n')) + 1);
+// Text with lines that are not UTF-8: each line is decoded on its own, in UTF-8 or,
+// failing that, in the ANSI code page.
+void SplitUtf8ByLine(const std::string& content, size_t begin, DecodedText& decoded) {
   size_t start = begin;
   size_t number = 0;
   while (start < content.size()) {
@@ -82,10 +88,34 @@ void SplitUtf8(const std::string& content, size_t begin, DecodedLines& decoded) 
     if (!terminated) end = content.size();
     size_t next = terminated ? end + 1 : end;
     if (terminated && end > start && content[end - 1] == '\r') --end;
-    // Each line is decoded where it stands in the content, without a copy first.
     if (end > start && content[start] != '#') {
-      decoded.lines.push_back(DecodeLine(content.data() + start, end - start, number, decoded));
+      AddLine(decoded, DecodeLine(content.data() + start, end - start, number, decoded));
     }
+    start = next;
+  }
+}
+
+// Valid UTF-8 is decoded in one call, and the lines are found in the decoded text:
+// a line feed, a carriage return and "#" are single bytes in UTF-8, so the lines
+// are the same as those of the bytes.
+void SplitUtf8(const std::string& content, size_t begin, DecodedText& decoded) {
+  const char* bytes = content.data() + begin;
+  size_t count = content.size() - begin;
+  if (!IsValidUtf8(bytes, count) || !ConvertUtf8ToWide(bytes, count, decoded.text)) {
+    decoded.text.clear();
+    SplitUtf8ByLine(content, begin, decoded);
+    return;
+  }
+  const std::wstring& text = decoded.text;
+  decoded.lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    bool terminated = end != std::wstring::npos;
+    if (!terminated) end = text.size();
+    size_t next = terminated ? end + 1 : end;
+    if (terminated && end > start && text[end - 1] == L'\r') --end;
+    if (end > start && text[start] != L'#') decoded.lines.push_back(DecodedText::Line{start, end - start});
     start = next;
   }
 }
@@ -137,8 +167,22 @@ bool IsValidUtf8(const char* bytes, size_t count) {
   return true;
 }
 
-DecodedLines DecodeTextLines(const std::string& content) {
-  DecodedLines decoded;
+std::vector<std::wstring_view> DecodedText::LineViews() const {
+  std::vector<std::wstring_view> views;
+  views.reserve(lines.size());
+  for (const Line& line : lines) views.emplace_back(text.data() + line.begin, line.length);
+  return views;
+}
+
+std::vector<std::wstring> DecodedText::LineStrings() const {
+  std::vector<std::wstring> strings;
+  strings.reserve(lines.size());
+  for (const Line& line : lines) strings.emplace_back(text, line.begin, line.length);
+  return strings;
+}
+
+DecodedText DecodeText(const std::string& content) {
+  DecodedText decoded;
   if (StartsWith(content, "\xEF\xBB\xBF", 3)) {
     decoded.encoding = TextEncoding::Utf8WithMark;
     SplitUtf8(content, 3, decoded);
@@ -152,12 +196,23 @@ DecodedLines DecodeTextLines(const std::string& content) {
   return decoded;
 }
 
-std::vector<std::wstring> SplitTextLines(const std::string& content) {
-  return DecodeTextLines(content).lines;
+DecodedLines DecodeTextLines(const std::string& content) {
+  DecodedText text = DecodeText(content);
+  DecodedLines decoded;
+  decoded.lines = text.LineStrings();
+  decoded.encoding = text.encoding;
+  decoded.ansiLineCount = text.ansiLineCount;
+  decoded.firstAnsiLine = text.firstAnsiLine;
+  decoded.firstAnsiText = std::move(text.firstAnsiText);
+  return decoded;
 }
 
-std::vector<std::wstring> ReadTextFileLines(const std::wstring& path, const std::string& content) {
-  DecodedLines decoded = DecodeTextLines(content);
+std::vector<std::wstring> SplitTextLines(const std::string& content) {
+  return DecodeText(content).LineStrings();
+}
+
+DecodedText ReadTextFileText(const std::wstring& path, const std::string& content) {
+  DecodedText decoded = DecodeText(content);
   if (decoded.encoding != TextEncoding::Utf8) {
     DiagnosticLog::WriteProcessLog("ReadTextLines", 31, "%S: %s", path.c_str(), EncodingName(decoded.encoding));
   }
@@ -166,7 +221,11 @@ std::vector<std::wstring> ReadTextFileLines(const std::wstring& path, const std:
                                    path.c_str(), static_cast<unsigned>(decoded.ansiLineCount), AnsiCodePage(),
                                    static_cast<unsigned>(decoded.firstAnsiLine), decoded.firstAnsiText.c_str());
   }
-  return std::move(decoded.lines);
+  return decoded;
+}
+
+std::vector<std::wstring> ReadTextFileLines(const std::wstring& path, const std::string& content) {
+  return ReadTextFileText(path, content).LineStrings();
 }
 
 std::string JoinTextLines(const std::vector<std::wstring>& lines) {

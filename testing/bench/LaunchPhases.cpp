@@ -12,7 +12,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -313,7 +312,6 @@ int Measure(int argc, wchar_t** argv) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::AllowSetForegroundWindow(ASFW_ANY);
-  std::setlocale(LC_ALL, "en_US.utf8");
   int count = 0;
   UniqueArgumentVector arguments(::CommandLineToArgvW(::GetCommandLineW(), &count));
   return Measure(arguments ? count : 0, arguments.get());
