@@ -10,8 +10,8 @@
 #include "Identifiers.h"
 #include "MenuPicture.h"
 #include "MenuSelection.h"
-#include "ModulePath.h"
 #include "ShellItemPaths.h"
+#include "platform/ModuleFileName.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ IFACEMETHODIMP Cquendra3command::GetTitle(IShellItemArray*, LPWSTR* title) {
 
 IFACEMETHODIMP Cquendra3command::GetIcon(IShellItemArray*, LPWSTR* icon) {
   return Fenced([&]() -> HRESULT {
-    std::wstring path = ModulePath(module);
+    std::wstring path = ModuleFileName(module);
     if (path.empty()) {
       if (icon != nullptr) *icon = nullptr;
       return HRESULT_FROM_WIN32(::GetLastError());
