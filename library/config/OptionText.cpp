@@ -12,11 +12,13 @@ bool BeginsWith(const std::wstring& text, const wchar_t* prefix) {
 
 }  // namespace
 
+bool BeginsWithAddExports(const std::wstring& text) { return BeginsWith(text, kAddExportsPrefix); }
+
 KeyValue SplitNameValue(const std::wstring& line) {
   KeyValue result;
   // Module exports carry "=" inside the option itself; splitting them would break
   // the option apart.
-  if (BeginsWith(line, kAddExportsPrefix)) {
+  if (BeginsWithAddExports(line)) {
     result.key = line;
     return result;
   }
