@@ -89,6 +89,8 @@ void SetPairs(JNIEnv* env, jobjectArray keys, jobjectArray values) {
 
 }  // namespace
 
+// The number given with each export's name is part of its log line, which the
+// fault tests read; it is no line of this file, and stays when the code moves.
 extern "C" {
 
 jobjectArray JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionDefaultKeys(
