@@ -61,7 +61,8 @@ int RunLauncher(HMODULE library, CommandLine& line) {
 class LauncherFolder {
  public:
   LauncherFolder() {
-    DWORD length = ReadModuleFileName(nullptr, [this](DWORD capacity) { return Allocate(capacity) ? Text() : nullptr; });
+    DWORD length =
+        ReadModuleFileName(nullptr, [this](DWORD capacity) { return Allocate(capacity) ? Text() : nullptr; });
     if (Text() != nullptr) CutAfterLastBackslash(length);
   }
 

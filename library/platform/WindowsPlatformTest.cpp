@@ -133,7 +133,8 @@ TEST(WindowsPlatformTest, ModulePathLongerThan260CharactersIsWhole) {
 // The program reads its path into memory of its own, which may not be had.
 TEST(WindowsPlatformTest, ModulePathInACallersBuffer) {
   wchar_t buffer[MAX_PATH * 4] = {};
-  DWORD length = ReadModuleFileName(nullptr, [&buffer](DWORD capacity) { return capacity <= MAX_PATH * 4 ? buffer : nullptr; });
+  DWORD length =
+      ReadModuleFileName(nullptr, [&buffer](DWORD capacity) { return capacity <= MAX_PATH * 4 ? buffer : nullptr; });
   EXPECT_EQ(ExecutableFolder() + L"\\platform_windows_tests.exe", std::wstring(buffer, length));
   EXPECT_EQ(0u, ReadModuleFileName(nullptr, [](DWORD) -> wchar_t* { return nullptr; })) << "no room at all";
 }
