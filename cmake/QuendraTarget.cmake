@@ -50,17 +50,6 @@ else()
   endif()
 endif()
 
-# Adds the Windows or the host variant of a component's sources, by file name:
-#   quendra_platform_sources(target WINDOWS a.cpp HOST b.cpp)
-function(quendra_platform_sources target)
-  cmake_parse_arguments(S "" "" "WINDOWS;HOST" ${ARGN})
-  if(QUENDRA_WINDOWS)
-    target_sources(${target} PRIVATE ${S_WINDOWS})
-  else()
-    target_sources(${target} PRIVATE ${S_HOST})
-  endif()
-endfunction()
-
 # The version of an image, given once, and the .rc file that carries it: writes the
 # numbers into an ImageVersion.h of the target's own, which the .rc file reads
 # through cmake/VersionInfo.rc.

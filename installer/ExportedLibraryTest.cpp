@@ -38,20 +38,18 @@ DriverRun RunDriver(const std::wstring& arguments) {
   startup.hStdOutput = writer.get();
   startup.hStdError = writer.get();
   std::wstring commandLine = L"\"" + ProgramFolder() + L"\\pennaroo_driver.exe\" " + arguments;
-  PROCESS_INFORMATION process = {};
+  UniqueProcessInformation driver;
   DriverRun run;
   if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+                        &startup, driver.receive())) {
     ADD_FAILURE() << "driver did not start, error " << ::GetLastError();
     return run;
   }
-  UniqueKernelHandle processHandle(process.hProcess);
-  UniqueKernelHandle threadHandle(process.hThread);
   // Only the child holds the write end now, so the read ends with the child.
   writer.reset();
   run.output = ReadAll(reader.get());
-  ::WaitForSingleObject(processHandle.get(), INFINITE);
-  ::GetExitCodeProcess(processHandle.get(), &run.exitCode);
+  ::WaitForSingleObject(driver.process(), INFINITE);
+  ::GetExitCodeProcess(driver.process(), &run.exitCode);
   return run;
 }
 

@@ -12,6 +12,7 @@
 #include "MailMessage.h"
 #include "SendMail.h"
 #include "Trace.h"
+#include "jvm/GuardJni.h"
 
 namespace {
 
@@ -62,15 +63,12 @@ jint SendMessageFromJava(JNIEnv* env, jstring subject, jstring message,
   return static_cast<jint>(result);
 }
 
-}  // namespace
-
-// Nothing thrown may unwind into the VM's frames: that would end the installer.
-// A failed allocation and anything else thrown end the call with its failure
-// result and the trace line that closes a failed call.
-extern "C" jint JNICALL Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniElevateAndWait(
-    JNIEnv* env, jobject, jstring command, jstring parameters, jstring workingDirectory) {
+// For GuardJni, inside its handler: a failed allocation ends the call with its
+// own code, anything else thrown with the internal error, each with the trace line
+// that closes a failed call.
+jint ElevateThrew() noexcept {
   try {
-    return ElevateFromJava(env, command, parameters, workingDirectory);
+    throw;
   } catch (const std::bad_alloc&) {
     return ElevateFailed(ERROR_NOT_ENOUGH_MEMORY);
   } catch (...) {
@@ -78,12 +76,16 @@ extern "C" jint JNICALL Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniEle
   }
 }
 
+}  // namespace
+
+// Nothing thrown may unwind into the VM's frames: that would end the installer.
+extern "C" jint JNICALL Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniElevateAndWait(
+    JNIEnv* env, jobject, jstring command, jstring parameters, jstring workingDirectory) {
+  return GuardJni([&] { return ElevateFromJava(env, command, parameters, workingDirectory); }, ElevateThrew);
+}
+
 extern "C" jint JNICALL Java_lv_tarsel_pennaroo_installer_WindowsLauncher_jniSendMessage(
     JNIEnv* env, jobject, jstring subject, jstring message, jobjectArray fileNames,
     jobjectArray filePaths) {
-  try {
-    return SendMessageFromJava(env, subject, message, fileNames, filePaths);
-  } catch (...) {
-    return SendFailed();
-  }
+  return GuardJni([&] { return SendMessageFromJava(env, subject, message, fileNames, filePaths); }, SendFailed);
 }

@@ -38,20 +38,18 @@ class LaunchFolder {
     std::wstring commandLine = L"\"" + Executable() + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
+    UniqueProcessInformation started;
     if (!CreateProcessW(Executable().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        path.c_str(), &startup, &started)) {
+                        path.c_str(), &startup, started.receive())) {
       ADD_FAILURE() << "cannot start the copy, error " << GetLastError();
       return ~0u;
     }
-    UniqueKernelHandle process(started.hProcess);
-    UniqueKernelHandle thread(started.hThread);
-    if (WaitForSingleObject(process.get(), kRunTimeoutMilliseconds) != WAIT_OBJECT_0) {
-      TerminateProcess(process.get(), 99);
+    if (WaitForSingleObject(started.process(), kRunTimeoutMilliseconds) != WAIT_OBJECT_0) {
+      TerminateProcess(started.process(), 99);
       ADD_FAILURE() << "the program did not end";
     }
     DWORD exitCode = ~0u;
-    GetExitCodeProcess(process.get(), &exitCode);
+    GetExitCodeProcess(started.process(), &exitCode);
     return exitCode;
   }
 

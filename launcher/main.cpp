@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "ErrorBoxCaption.h"
+#include "platform/ModuleFileName.h"
 #include "platform/WindowsHandles.h"
 
 namespace {
@@ -16,8 +17,6 @@ constexpr wchar_t kLibraryFileName[] = L"lumapack.dll";
 constexpr wchar_t kLibraryNotFoundText[] = L"lumapack.dll not found.";
 constexpr DWORD kLibraryFileNameLength = sizeof(kLibraryFileName) / sizeof(wchar_t) - 1;
 constexpr DWORD kModulePathBufferLength = kCaptionPathLimit + 1;
-// A path is at most 32767 characters, so the doubling stops before this.
-constexpr DWORD kLargestPathBuffer = 65536;
 
 // The entry answers with one byte; only the value 1 is success, so it is not read
 // as a C++ bool, which could not hold any other value.
@@ -61,14 +60,9 @@ int RunLauncher(HMODULE library, CommandLine& line) {
 class LauncherFolder {
  public:
   LauncherFolder() {
-    for (DWORD capacity = MAX_PATH; Allocate(capacity); capacity *= 2) {
-      DWORD length = GetModuleFileNameW(nullptr, Text(), capacity);
-      // A result that fills the whole buffer was cut short.
-      if (length < capacity || capacity >= kLargestPathBuffer) {
-        CutAfterLastBackslash(length < capacity ? length : capacity);
-        return;
-      }
-    }
+    DWORD length =
+        ReadModuleFileName(nullptr, [this](DWORD capacity) { return Allocate(capacity) ? Text() : nullptr; });
+    if (Text() != nullptr) CutAfterLastBackslash(length);
   }
 
   // Null when not even the first buffer could be had.

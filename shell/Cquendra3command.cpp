@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ApplicationStart.h"
-#include "ComFence.h"
+#include "GuardCom.h"
 #include "Identifiers.h"
 #include "MenuPicture.h"
 #include "MenuSelection.h"
-#include "ModulePath.h"
 #include "ShellItemPaths.h"
+#include "platform/ModuleFileName.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ class CommandEnumerator final : public IEnumExplorerCommand {
   IFACEMETHODIMP Clone(IEnumExplorerCommand** copy) override {
     if (copy == nullptr) return E_POINTER;
     *copy = nullptr;
-    return Fenced([&]() -> HRESULT {
+    return GuardCom([&]() -> HRESULT {
       std::vector<ComReference<IExplorerCommand>> same;
       for (const ComReference<IExplorerCommand>& command : commands) {
         command->AddRef();
@@ -138,14 +138,14 @@ IFACEMETHODIMP_(ULONG) Cquendra3command::Release() {
 }
 
 IFACEMETHODIMP Cquendra3command::GetTitle(IShellItemArray*, LPWSTR* title) {
-  return Fenced([&] {
+  return GuardCom([&] {
     return CopyForCaller(IsRoot() ? kSubmenuText : MenuItemText(*item, UserLanguage()), title);
   });
 }
 
 IFACEMETHODIMP Cquendra3command::GetIcon(IShellItemArray*, LPWSTR* icon) {
-  return Fenced([&]() -> HRESULT {
-    std::wstring path = ModulePath(module);
+  return GuardCom([&]() -> HRESULT {
+    std::wstring path = ModuleFileName(module);
     if (path.empty()) {
       if (icon != nullptr) *icon = nullptr;
       return HRESULT_FROM_WIN32(::GetLastError());
@@ -170,7 +170,7 @@ IFACEMETHODIMP Cquendra3command::GetCanonicalName(GUID* name) {
 IFACEMETHODIMP Cquendra3command::GetState(IShellItemArray* items, BOOL, EXPCMDSTATE* state) {
   if (state == nullptr) return E_POINTER;
   *state = ECS_HIDDEN;
-  return Fenced([&]() -> HRESULT {
+  return GuardCom([&]() -> HRESULT {
     MenuSelection selection = SelectionOf(items);
     bool shown = IsRoot() ? OffersAnything(selection) : selection.itemSwitches[item->offset];
     *state = shown ? ECS_ENABLED : ECS_HIDDEN;
@@ -180,7 +180,7 @@ IFACEMETHODIMP Cquendra3command::GetState(IShellItemArray* items, BOOL, EXPCMDST
 
 IFACEMETHODIMP Cquendra3command::Invoke(IShellItemArray* items, IBindCtx*) {
   if (IsRoot()) return E_NOTIMPL;
-  return Fenced([&] { return Start(items); });
+  return GuardCom([&] { return Start(items); });
 }
 
 // An action that the selection does not offer was hidden; it starts nothing.
@@ -210,7 +210,7 @@ IFACEMETHODIMP Cquendra3command::EnumSubCommands(IEnumExplorerCommand** commands
   if (commands == nullptr) return E_POINTER;
   *commands = nullptr;
   if (!IsRoot()) return E_NOTIMPL;
-  return Fenced([&]() -> HRESULT {
+  return GuardCom([&]() -> HRESULT {
     std::vector<ComReference<IExplorerCommand>> actions;
     for (const MenuItem& entry : MenuItems()) {
       auto* action = new Cquendra3command(module, &entry);

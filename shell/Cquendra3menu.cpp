@@ -1,9 +1,9 @@
 #include "Cquendra3menu.h"
 
 #include "ApplicationStart.h"
-#include "ComFence.h"
 #include "ComReference.h"
 #include "GlobalMemoryLock.h"
+#include "GuardCom.h"
 #include "MenuPicture.h"
 #include "MenuSelection.h"
 
@@ -81,7 +81,7 @@ IFACEMETHODIMP_(ULONG) Cquendra3menu::Release() {
 }
 
 IFACEMETHODIMP Cquendra3menu::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
-  return Fenced([&] { return ReadSelection(data); });
+  return GuardCom([&] { return ReadSelection(data); });
 }
 
 HRESULT Cquendra3menu::ReadSelection(IDataObject* data) {
@@ -116,7 +116,7 @@ HRESULT Cquendra3menu::ReadDropList(HDROP drop) {
 
 IFACEMETHODIMP Cquendra3menu::QueryContextMenu(HMENU menu, UINT position, UINT firstId,
                                                UINT lastId, UINT flags) {
-  return Fenced([&]() -> HRESULT {
+  return GuardCom([&]() -> HRESULT {
     if ((flags & CMF_DEFAULTONLY) != 0 || lastId < firstId) return UsedIds(0);
     MenuLanguage language = MenuLanguageFor(::GetUserDefaultLangID());
     UniqueMenu popup(::CreatePopupMenu());
@@ -170,7 +170,7 @@ void Cquendra3menu::AttachPicture(HMENU menu, UINT position) const {
 }
 
 IFACEMETHODIMP Cquendra3menu::InvokeCommand(CMINVOKECOMMANDINFO* info) {
-  return Fenced([&]() -> HRESULT {
+  return GuardCom([&]() -> HRESULT {
     if (info == nullptr) return E_INVALIDARG;
     // A verb is either a string or a command offset in the low word; on 64-bit a string
     // pointer may have zeros in bits 16 to 31, so every bit above the low word counts.

@@ -1,6 +1,6 @@
 #include "Cquendra3shellFactory.h"
 
-#include "ComFence.h"
+#include "GuardCom.h"
 #include "ServerLock.h"
 
 IFACEMETHODIMP Cquendra3shellFactory::QueryInterface(REFIID iid, void** object) {
@@ -28,7 +28,7 @@ IFACEMETHODIMP Cquendra3shellFactory::CreateInstance(IUnknown* outer, REFIID iid
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-  return Fenced([&] { return create(module, iid, object); });
+  return GuardCom([&] { return create(module, iid, object); });
 }
 
 IFACEMETHODIMP Cquendra3shellFactory::LockServer(BOOL lock) {

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <new>
 
-#include "ComFence.h"
 #include "Cquendra3command.h"
 #include "Cquendra3menu.h"
 #include "Cquendra3shellFactory.h"
+#include "GuardCom.h"
 #include "Identifiers.h"
 #include "Registration.h"
 #include "ServerLock.h"
@@ -84,11 +84,11 @@ HRESULT Cquendra3shellModule::CanUnloadNow() const noexcept {
 }
 
 HRESULT Cquendra3shellModule::RegisterServer() {
-  return Fenced([&] { return RegisterModule(instance, perUserRegistration); });
+  return GuardCom([&] { return RegisterModule(instance, perUserRegistration); });
 }
 
 HRESULT Cquendra3shellModule::UnregisterServer() {
-  return Fenced([&] { return UnregisterModule(instance, perUserRegistration); });
+  return GuardCom([&] { return UnregisterModule(instance, perUserRegistration); });
 }
 
 HRESULT Cquendra3shellModule::Install(BOOL install, const wchar_t* commandLine) {

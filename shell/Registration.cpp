@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Identifiers.h"
-#include "ModulePath.h"
 #include "RegistryScript.h"
 #include "TypeLibraryRegistration.h"
+#include "platform/ModuleFileName.h"
 #include "platform/WindowsHandles.h"
 
 namespace {
@@ -48,7 +48,7 @@ HRESULT RunScript(HINSTANCE module, int id, const ScriptVariables& variables, HK
 }
 
 HRESULT ModuleInformation(HINSTANCE module, std::wstring& path, ScriptVariables& variables) {
-  path = ModulePath(module);
+  path = ModuleFileName(module);
   if (path.empty()) return HRESULT_FROM_WIN32(::GetLastError());
   variables = {{L"APPID", kAppIdText}, {L"MODULE", path}};
   return S_OK;

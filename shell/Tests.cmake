@@ -22,9 +22,8 @@ endfunction()
 # The stand-in for the installed program, in a folder of its own so that it never
 # takes the place of the real quendra3.exe.
 add_executable(shell_recording_quendra3 WIN32 fixtures/RecordingQuendra3.cpp)
-target_include_directories(shell_recording_quendra3 PRIVATE ${PROJECT_SOURCE_DIR}/library)
 target_link_options(shell_recording_quendra3 PRIVATE -municode)
-target_link_libraries(shell_recording_quendra3 PRIVATE shell32)
+target_link_libraries(shell_recording_quendra3 PRIVATE lumapack_shared_headers shell32)
 set_target_properties(shell_recording_quendra3 PROPERTIES
   OUTPUT_NAME quendra3
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fixture)
@@ -35,16 +34,17 @@ string(REPLACE "/" "\\\\" fixture_relative "${fixture_relative}")
 
 # What a DLL serves as Explorer's command, for the package check of tools/test.
 add_executable(explorer-command-probe fixtures/CommandProbe.cpp)
-target_include_directories(explorer-command-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/library)
+target_include_directories(explorer-command-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(explorer-command-probe PRIVATE -municode)
-target_link_libraries(explorer-command-probe PRIVATE ole32 uuid)
+target_link_libraries(explorer-command-probe PRIVATE lumapack_shared_headers ole32 uuid)
 
 add_library(shell_test_support STATIC fixtures/TestSupport.cpp fixtures/ShellHost.cpp fixtures/DropDataObject.cpp
             fixtures/SelectionTable.cpp fixtures/ShellItems.cpp)
-target_include_directories(shell_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/library)
+target_include_directories(shell_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(shell_test_support PRIVATE
   "QUENDRA_SHELL_FIXTURE_RELATIVE=L\"${fixture_relative}\"")
-target_link_libraries(shell_test_support PUBLIC test_support GTest::gtest ole32 oleaut32 uuid shell32 advapi32)
+target_link_libraries(shell_test_support PUBLIC lumapack_shared_headers test_support GTest::gtest ole32 oleaut32 uuid shell32
+                      advapi32)
 
 shell_add_gtest(quendra3shell_core_test
   SOURCES ApplicationStartTest.cpp MenuSelectionTest.cpp

@@ -7,8 +7,6 @@
 
 namespace {
 
-const wchar_t kAddExportsPrefix[] = L"--add-exports";
-
 bool IsComment(std::wstring_view line) {
   return !line.empty() && line[0] == L';';
 }
@@ -24,10 +22,6 @@ bool LooksLikeIniFile(const std::vector<std::wstring_view>& lines) {
     return !line.empty() && line[0] == L'[';
   }
   return false;
-}
-
-bool BeginsWithAddExports(const std::wstring& key) {
-  return key.compare(0, std::char_traits<wchar_t>::length(kAddExportsPrefix), kAddExportsPrefix) == 0;
 }
 
 // The reader removes "\=" and "\\" escapes from a key, and drops any other

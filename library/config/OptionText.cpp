@@ -23,11 +23,13 @@ size_t FindSeparatorOrEscape(std::wstring_view line) {
 
 }  // namespace
 
+bool BeginsWithAddExports(std::wstring_view text) { return BeginsWith(text, kAddExportsPrefix); }
+
 KeyValue SplitNameValue(std::wstring_view line) {
   KeyValue result;
   // Module exports carry "=" inside the option itself; splitting them would break
   // the option apart.
-  if (BeginsWith(line, kAddExportsPrefix)) {
+  if (BeginsWithAddExports(line)) {
     result.key.assign(line);
     return result;
   }

@@ -21,6 +21,10 @@ struct KeyValue {
 // key, as is a line without an unescaped "=".
 KeyValue SplitNameValue(std::wstring_view line);
 
+// Whether a text begins with "--add-exports", which SplitNameValue takes whole as
+// the key.
+bool BeginsWithAddExports(std::wstring_view text);
+
 // Every occurrence of `search`, from the left, replaced by `replacement`; inserted
 // text is not searched again. An empty `search` leaves the text as it is.
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& search, const std::wstring& replacement);

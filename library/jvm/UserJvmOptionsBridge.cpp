@@ -1,15 +1,15 @@
 // The native methods of the application's LauncherUserJvmOptions class. They are
 // exported through the library's .def files alone (JNIEXPORT would add a second,
 // differently decorated name on 32-bit). Nothing thrown may unwind into the VM's
-// frames, which would end the application: each export is fenced, and any failure
-// answers null or changes nothing.
+// frames, which would end the application: each export runs under GuardJni, and any
+// failure answers null or changes nothing.
 #include <jni.h>
 
 #include <string>
-#include <type_traits>
 
 #include "config/OrderedTable.h"
 #include "jvm/Exception.h"
+#include "jvm/GuardJni.h"
 #include "jvm/JniLocalRef.h"
 #include "jvm/JniStringArray.h"
 #include "jvm/UserJvmOptionsBridge.h"
@@ -20,20 +20,19 @@ namespace {
 
 using TableCopy = OrderedTable (AppPackage::*)() const;
 
-// Runs the work of one export. A JNI failure has already left the Java side as the
-// VM expects; anything else thrown (memory running out, a standard-library
-// failure) is written to the diagnostic log. Either way the call then gives its
-// "nothing": null, or no change.
-template <typename Work>
-auto Fenced(const char* function, int line, Work work) noexcept -> decltype(work()) {
-  using Result = decltype(work());
-  try {
-    return work();
-  } catch (const JavaException&) {
-  } catch (...) {
-    LogCaughtException(function, line);
-  }
-  if constexpr (!std::is_void_v<Result>) return nullptr;
+// The log line of an export that threw, for GuardJni, which then gives the export's
+// "nothing": null, or no change. A JNI failure has already left the Java side as
+// the VM expects; anything else thrown (memory running out, a standard-library
+// failure) is written to the diagnostic log.
+auto LogUnlessJniFailure(const char* function, int line) {
+  return [function, line]() noexcept {
+    try {
+      throw;
+    } catch (const JavaException&) {
+    } catch (...) {
+      LogCaughtException(function, line);
+    }
+  };
 }
 
 jobjectArray KeysOf(JNIEnv* env, TableCopy copy) {
@@ -90,36 +89,38 @@ void SetPairs(JNIEnv* env, jobjectArray keys, jobjectArray values) {
 
 }  // namespace
 
+// The number given with each export's name is part of its log line, which the
+// fault tests read; it is no line of this file, and stays when the code moves.
 extern "C" {
 
 jobjectArray JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionDefaultKeys(
     JNIEnv* env, jclass) {
-  return Fenced("Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionDefaultKeys", 94,
-                [&] { return KeysOf(env, &AppPackage::CopyUserJvmOptionDefaults); });
+  return GuardJni([&] { return KeysOf(env, &AppPackage::CopyUserJvmOptionDefaults); },
+                  LogUnlessJniFailure(__func__, 94));
 }
 
 jstring JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionDefaultValue(
     JNIEnv* env, jclass, jstring key) {
-  return Fenced("Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionDefaultValue", 100,
-                [&] { return ValueOf(env, key, &AppPackage::CopyUserJvmOptionDefaults); });
+  return GuardJni([&] { return ValueOf(env, key, &AppPackage::CopyUserJvmOptionDefaults); },
+                  LogUnlessJniFailure(__func__, 100));
 }
 
 jobjectArray JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionKeys(
     JNIEnv* env, jclass) {
-  return Fenced("Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionKeys", 106,
-                [&] { return KeysOf(env, &AppPackage::CopyUserJvmOptions); });
+  return GuardJni([&] { return KeysOf(env, &AppPackage::CopyUserJvmOptions); },
+                  LogUnlessJniFailure(__func__, 106));
 }
 
 jstring JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionValue(
     JNIEnv* env, jclass, jstring key) {
-  return Fenced("Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1getUserJvmOptionValue", 112,
-                [&] { return ValueOf(env, key, &AppPackage::CopyUserJvmOptions); });
+  return GuardJni([&] { return ValueOf(env, key, &AppPackage::CopyUserJvmOptions); },
+                  LogUnlessJniFailure(__func__, 112));
 }
 
 void JNICALL Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1setUserJvmKeysAndValues(
     JNIEnv* env, jclass, jobjectArray keys, jobjectArray values) {
-  Fenced("Java_jdk_packager_services_userjvmoptions_LauncherUserJvmOptions__1setUserJvmKeysAndValues", 118,
-         [&] { SetPairs(env, keys, values); });
+  GuardJni([&] { SetPairs(env, keys, values); },
+           LogUnlessJniFailure(__func__, 118));
 }
 
 }  // extern "C"

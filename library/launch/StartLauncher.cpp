@@ -29,6 +29,10 @@ const wchar_t kChildFlag[] = L"-Xapp:child";
 const uint32_t kEndedChildExitCode = 1460;
 const uint32_t kEndingMilliseconds = 10000;
 
+// The number after each function name in this file's log calls is part of the
+// log line as docs/messages.md documents it, not the line of this file where the
+// call stands: the numbers stay as they are when the code moves.
+
 struct Launch {
   Platform& platform;
   AppPackage& package;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "support/RestoredAppCDSMode.h"
 #include "support/ScratchProfile.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST(StartLauncherTest, LauncherFlagsAreWholeCaseSensitiveArguments) {
        AppCDSMode::Undetermined, true},
   };
   Platform& platform = Platform::GetInstance();
+  RestoredAppCDSMode restored(platform);
   for (const FlagCase& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(std::vector<std::wstring>(c.arguments.begin(), c.arguments.end())));
     platform.SetAppCDSMode(AppCDSMode::Undetermined);
@@ -35,15 +37,14 @@ TEST(StartLauncherTest, LauncherFlagsAreWholeCaseSensitiveArguments) {
     EXPECT_EQ(c.mode, platform.GetAppCDSMode());
     EXPECT_EQ(c.childStartAllowed, allowed);
   }
-  platform.SetAppCDSMode(AppCDSMode::Undetermined);
 }
 
 TEST(StartLauncherTest, NoArgumentsChangeNothing) {
   Platform& platform = Platform::GetInstance();
+  RestoredAppCDSMode restored(platform);
   platform.SetAppCDSMode(AppCDSMode::On);
   EXPECT_TRUE(ReadLauncherFlags(platform, 0, nullptr));
   EXPECT_EQ(AppCDSMode::On, platform.GetAppCDSMode());
-  platform.SetAppCDSMode(AppCDSMode::Undetermined);
 }
 
 // The argument loop of the launch writes one line per argument, the program included.
@@ -52,9 +53,8 @@ TEST(StartLauncherTest, LauncherFlagsLogEveryArgument) {
   ASSERT_TRUE(profile.SwitchLogOn());
   const wchar_t* arguments[] = {L"C:\\Quendra\\quendra3.exe", L"-Xapp:child", L"100% J\u0101nis.edoc"};
   Platform& platform = Platform::GetInstance();
-  AppCDSMode mode = platform.GetAppCDSMode();
+  RestoredAppCDSMode restored(platform);
   EXPECT_FALSE(ReadLauncherFlags(platform, 3, arguments));
-  platform.SetAppCDSMode(mode);
   std::vector<std::wstring> expected = {L"start_launcher() [95] main: [0] C:\\Quendra\\quendra3.exe",
                                         L"start_launcher() [95] main: [1] -Xapp:child",
                                         L"start_launcher() [95] main: [2] 100% J\u0101nis.edoc"};

@@ -12,6 +12,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
+#include "platform/SingleFolder.h"
 #include "platform/TextLines.h"
 
 // The host stand-in: Windows paths with backslashes name the same POSIX paths with
@@ -27,12 +28,14 @@ std::string ToNativePath(const std::wstring& path) {
   return native;
 }
 
+}  // namespace
+
 bool IsExistingFolder(const std::wstring& path) {
   struct stat info;
   return stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
+bool CreateSingleFolder(const std::wstring& path) { return mkdir(ToNativePath(path).c_str(), 0777) == 0; }
 
 bool FileExists(const std::wstring& path) {
   struct stat info;
@@ -41,19 +44,6 @@ bool FileExists(const std::wstring& path) {
 
 bool DirectoryExists(const std::wstring& path) {
   return !path.empty() && IsExistingFolder(path);
-}
-
-bool CreateDirectoryPath(const std::wstring& path) {
-  std::vector<std::wstring> pending;
-  for (std::wstring current = path; !current.empty() && !IsExistingFolder(current);
-       current = ExtractDirectory(current)) {
-    pending.insert(pending.begin(), current);
-  }
-  if (pending.empty()) return false;
-  for (const std::wstring& directory : pending) {
-    if (mkdir(ToNativePath(directory).c_str(), 0777) != 0) return false;
-  }
-  return true;
 }
 
 bool DeleteFileForced(const std::wstring& path) {

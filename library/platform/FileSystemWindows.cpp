@@ -8,6 +8,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformString.h"
+#include "platform/SingleFolder.h"
 #include "platform/TextLines.h"
 #include "platform/WindowsHandles.h"
 
@@ -15,13 +16,6 @@ namespace {
 
 // The documented attribute flags, READONLY (0x1) to VIRTUAL (0x10000).
 const DWORD kDocumentedAttributes = 0x1FFFF;
-
-// A folder that is there for the upward walk of CreateDirectoryPath. Roots such as
-// "C:" or "\\server\share" are no search results, so attributes decide here.
-bool IsExistingFolder(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 bool ReadWholeFile(const std::wstring& path, std::string& content) {
   UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -111,18 +105,14 @@ bool DirectoryExists(const std::wstring& path) {
   return find.valid() && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CreateDirectoryPath(const std::wstring& path) {
-  std::vector<std::wstring> pending;
-  for (std::wstring current = path; !current.empty() && !IsExistingFolder(current);
-       current = ExtractDirectory(current)) {
-    pending.insert(pending.begin(), current);
-  }
-  if (pending.empty()) return false;
-  for (const std::wstring& directory : pending) {
-    if (_wmkdir(directory.c_str()) != 0) return false;
-  }
-  return true;
+// Roots such as "C:" or "\\server\share" are no search results, as DirectoryExists
+// would look for them, so attributes decide here.
+bool IsExistingFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+bool CreateSingleFolder(const std::wstring& path) { return _wmkdir(path.c_str()) == 0; }
 
 bool DeleteFileForced(const std::wstring& path) {
   if (!FileExists(path)) return false;

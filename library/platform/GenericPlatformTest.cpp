@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/FakePlatform.h"
+#include "support/RestoredAppCDSMode.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -94,10 +95,9 @@ TEST(GenericPlatformTest, GetInstanceIsOneObjectWithOneAppCDSMode) {
   for (Platform* other : seen) EXPECT_EQ(&platform, other);
 
   EXPECT_EQ(AppCDSMode::Undetermined, FakePlatform(L"x.exe").GetAppCDSMode());
-  AppCDSMode saved = platform.GetAppCDSMode();
+  RestoredAppCDSMode restored(platform);
   platform.SetAppCDSMode(AppCDSMode::Auto);
   EXPECT_EQ(AppCDSMode::Auto, Platform::GetInstance().GetAppCDSMode());
-  platform.SetAppCDSMode(saved);
 }
 
 }  // namespace

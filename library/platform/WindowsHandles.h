@@ -21,6 +21,40 @@ struct KernelHandleTraits {
 };
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 
+// A started process as CreateProcessW gives it: the handles of the process and of
+// its first thread, closed together, and their ids, which stay readable after the
+// handles are closed.
+class UniqueProcessInformation {
+ public:
+  UniqueProcessInformation() noexcept = default;
+  UniqueProcessInformation(const UniqueProcessInformation&) = delete;
+  UniqueProcessInformation& operator=(const UniqueProcessInformation&) = delete;
+  ~UniqueProcessInformation() { closeHandles(); }
+
+  HANDLE process() const noexcept { return information.hProcess; }
+  HANDLE thread() const noexcept { return information.hThread; }
+  DWORD processId() const noexcept { return information.dwProcessId; }
+  explicit operator bool() const noexcept { return information.hProcess != nullptr; }
+
+  void closeHandles() noexcept {
+    if (information.hThread != nullptr) ::CloseHandle(information.hThread);
+    if (information.hProcess != nullptr) ::CloseHandle(information.hProcess);
+    information.hThread = nullptr;
+    information.hProcess = nullptr;
+  }
+
+  // For CreateProcessW: closes what is held, forgets its ids and gives the place
+  // for the new process.
+  PROCESS_INFORMATION* receive() noexcept {
+    closeHandles();
+    information = PROCESS_INFORMATION{};
+    return &information;
+  }
+
+ private:
+  PROCESS_INFORMATION information{};
+};
+
 // Kernel objects whose "none" is INVALID_HANDLE_VALUE: files and tool-help snapshots.
 struct FileHandleTraits {
   using Handle = HANDLE;

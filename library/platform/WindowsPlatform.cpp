@@ -29,9 +29,6 @@ const wchar_t* const kJvmLibraryCandidates[] = {
     L"bin\\server\\jvm.dll",
 };
 
-// A path is at most 32767 characters, so the doubling stops before this.
-const size_t kLargestPathBuffer = 65536;
-
 // A drive or UNC path; the altered search order is defined for those alone.
 bool IsFullPath(const std::wstring& path) {
   bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
@@ -152,20 +149,7 @@ std::unique_ptr<ISectionalPropertyContainer> WindowsPlatform::OpenConfigFile(con
   return LoadPackageConfiguration(path);
 }
 
-std::wstring ReadModuleFileName(void* module) {
-  std::vector<wchar_t> buffer(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD capacity = static_cast<DWORD>(buffer.size());
-    DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), buffer.data(), capacity);
-    // A result that fills the whole buffer was cut short; one that does not is
-    // complete, whatever error an earlier call left behind.
-    if (length < capacity || buffer.size() >= kLargestPathBuffer) break;
-    buffer.assign(buffer.size() * 2, L'\0');
-  }
-  return std::wstring(buffer.data());
-}
-
-std::wstring WindowsPlatform::GetExecutablePath() { return ReadModuleFileName(nullptr); }
+std::wstring WindowsPlatform::GetExecutablePath() { return ModuleFileName(nullptr); }
 
 std::wstring WindowsPlatform::GetInstallDirectory() { return ExtractDirectory(GetExecutablePath()); }
 

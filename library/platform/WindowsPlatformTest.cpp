@@ -124,10 +124,19 @@ TEST(WindowsPlatformTest, ModulePathLongerThan260CharactersIsWhole) {
   ASSERT_TRUE(CopyFileW((ExecutableFolder() + L"\\fixture_dep.dll").c_str(), (L"\\\\?\\" + library).c_str(), FALSE));
   UniqueModule module(LoadLibraryW(library.c_str()));
   ASSERT_TRUE(module) << GetLastError();
-  EXPECT_EQ(library, ReadModuleFileName(module.get()));
+  EXPECT_EQ(library, ModuleFileName(module.get()));
   HMODULE unloaded = module.get();
   module.reset();
-  EXPECT_EQ(L"", ReadModuleFileName(unloaded)) << "no longer loaded";
+  EXPECT_EQ(L"", ModuleFileName(unloaded)) << "no longer loaded";
+}
+
+// The program reads its path into memory of its own, which may not be had.
+TEST(WindowsPlatformTest, ModulePathInACallersBuffer) {
+  wchar_t buffer[MAX_PATH * 4] = {};
+  DWORD length =
+      ReadModuleFileName(nullptr, [&buffer](DWORD capacity) { return capacity <= MAX_PATH * 4 ? buffer : nullptr; });
+  EXPECT_EQ(ExecutableFolder() + L"\\platform_windows_tests.exe", std::wstring(buffer, length));
+  EXPECT_EQ(0u, ReadModuleFileName(nullptr, [](DWORD) -> wchar_t* { return nullptr; })) << "no room at all";
 }
 
 // Only the length decides whether the path was cut; an error left over from an

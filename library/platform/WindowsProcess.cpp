@@ -79,7 +79,7 @@ std::wstring BuildCommandLine(const std::wstring& application, const std::vector
   return line;
 }
 
-WindowsProcess::WindowsProcess() : processInfo{} {}
+WindowsProcess::WindowsProcess() = default;
 
 WindowsProcess::~WindowsProcess() {
   // The child goes on; only this object's handles to it are released.
@@ -92,7 +92,7 @@ bool WindowsProcess::IsRunning() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-    if (entry.th32ProcessID == processInfo.dwProcessId) return true;
+    if (entry.th32ProcessID == child.processId()) return true;
   }
   return false;
 }
@@ -108,17 +108,12 @@ bool WindowsProcess::Execute(const std::wstring& application, const std::vector<
   started = true;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
-  processInfo = PROCESS_INFORMATION{};
   std::wstring commandLine = BuildCommandLine(application, arguments);
   if (!CreateProcessW(application.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &processInfo)) {
+                      child.receive())) {
     throw Exception(PlatformString::Format(kProcessNotCreatedText, application));
   }
-  process.reset(processInfo.hProcess);
-  thread.reset(processInfo.hThread);
-  processInfo.hProcess = nullptr;
-  processInfo.hThread = nullptr;
-  if (HANDLE job = GetChildJob()) AssignProcessToJobObject(job, process.get());
+  if (HANDLE job = GetChildJob()) AssignProcessToJobObject(job, child.process());
   if (wait) {
     Wait();
     CloseChildHandles();
@@ -127,34 +122,31 @@ bool WindowsProcess::Execute(const std::wstring& application, const std::vector<
 }
 
 bool WindowsProcess::Wait() {
-  if (process) WaitForSingleObject(process.get(), INFINITE);
+  if (child) WaitForSingleObject(child.process(), INFINITE);
   return false;
 }
 
-uint32_t WindowsProcess::GetProcessID() { return processInfo.dwProcessId; }
+uint32_t WindowsProcess::GetProcessID() { return child.processId(); }
 
 bool WindowsProcess::WaitFor(uint32_t milliseconds) {
-  return !process || WaitForSingleObject(process.get(), milliseconds) == WAIT_OBJECT_0;
+  return !child || WaitForSingleObject(child.process(), milliseconds) == WAIT_OBJECT_0;
 }
 
 bool WindowsProcess::Terminate(uint32_t exitCode) {
-  if (!process) return false;
+  if (!child) return false;
   HANDLE job = GetChildJob();
   BOOL inJob = FALSE;
-  if (job != nullptr && IsProcessInJob(process.get(), job, &inJob) && inJob) {
+  if (job != nullptr && IsProcessInJob(child.process(), job, &inJob) && inJob) {
     return TerminateJobObject(job, exitCode) != FALSE;
   }
-  return TerminateProcess(process.get(), exitCode) != FALSE;
+  return TerminateProcess(child.process(), exitCode) != FALSE;
 }
 
 bool WindowsProcess::GetExitCode(uint32_t& exitCode) {
   DWORD code = 0;
-  if (!process || !GetExitCodeProcess(process.get(), &code) || code == STILL_ACTIVE) return false;
+  if (!child || !GetExitCodeProcess(child.process(), &code) || code == STILL_ACTIVE) return false;
   exitCode = code;
   return true;
 }
 
-void WindowsProcess::CloseChildHandles() {
-  process.reset();
-  thread.reset();
-}
+void WindowsProcess::CloseChildHandles() { child.closeHandles(); }

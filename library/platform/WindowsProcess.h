@@ -40,10 +40,7 @@ class WindowsProcess : public Process {
   void CloseChildHandles();
 
   bool started = false;
-  // The ids of the child; its handles are held by the two owners below.
-  PROCESS_INFORMATION processInfo;
-  UniqueKernelHandle process;
-  UniqueKernelHandle thread;
+  UniqueProcessInformation child;
 };
 
 // The command line that makes a child see `application` as its program and
