@@ -38,17 +38,18 @@ std::string OverlappingNames(size_t size) {
   return image;
 }
 
-// As many sections as descriptors, every descriptor naming one short DLL in the last
-// section: each name is looked up among all the sections.
-std::string ManySections(size_t count) {
-  std::string image = Header(count);
+// `descriptors` descriptors, every one naming one short DLL in the last of `sections`
+// sections: each name is looked up among all the sections.
+std::string ManySections(size_t sections, size_t descriptors) {
+  std::string image = Header(sections);
   const uint32_t kTable = 0x10000000;
   size_t raw = image.size();
-  for (size_t i = 0; i + 1 < count; ++i) SetSection(image, i, 0x1000 + static_cast<uint32_t>(i) * 0x1000, 0x1000, 0);
-  SetSection(image, count - 1, kTable, static_cast<uint32_t>((count + 1) * 20 + 6), static_cast<uint32_t>(raw));
+  for (size_t i = 0; i + 1 < sections; ++i) SetSection(image, i, 0x1000 + static_cast<uint32_t>(i) * 0x1000, 0x1000, 0);
+  SetSection(image, sections - 1, kTable, static_cast<uint32_t>((descriptors + 1) * 20 + 6),
+             static_cast<uint32_t>(raw));
   Write32(image, kPe + 0x80, kTable);
-  uint32_t name = kTable + static_cast<uint32_t>((count + 1) * 20);
-  for (size_t i = 0; i < count; ++i) image += Descriptor(0, name);
+  uint32_t name = kTable + static_cast<uint32_t>((descriptors + 1) * 20);
+  for (size_t i = 0; i < descriptors; ++i) image += Descriptor(0, name);
   image += std::string(20, '\0');
   image += std::string("a.dll") + '\0';
   return image;
@@ -86,19 +87,25 @@ TEST(PeImportsBoundsTest, NamesPointingIntoTheDescriptorTableAreNoNames) {
 
 // Nearly as many sections as an image can have (65,535), and as many descriptors
 // each naming a DLL in the last section. Looked up by a binary search, the names come
-// in some tens of milliseconds; a reader that looked each name up section by section
-// would compare four billion times and take seconds. The best of a few runs is
-// judged, which a busy machine disturbs least.
+// barely slower than from an image of one section; a reader that looked each name up
+// section by section would compare two billion times more and take hundreds of times
+// as long. The image of one section is the yardstick, so a slow build or a busy
+// machine slows both sides alike, and the best of a few runs of each is judged.
 TEST(PeImportsBoundsTest, ManySectionsAndDescriptorsAreReadInProportion) {
   const size_t kCount = 64000;
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    Answer answer = TimedRead(ManySections(kCount));
-    ASSERT_EQ(kCount, answer.names.size());
-    EXPECT_EQ(L"a.dll", answer.names.back());
-    best = std::min(best, answer.milliseconds);
-  }
-  EXPECT_LT(best, 1000.0);
+  auto best = [kCount](size_t sections) {
+    double fastest = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      Answer answer = TimedRead(ManySections(sections, kCount));
+      EXPECT_EQ(kCount, answer.names.size());
+      if (!answer.names.empty()) EXPECT_EQ(L"a.dll", answer.names.back());
+      fastest = std::min(fastest, answer.milliseconds);
+    }
+    return fastest;
+  };
+  double one = best(1), many = best(kCount);
+  std::printf("  one section %.1f ms, %zu sections %.1f ms: %.2f times\n", one, kCount, many, many / one);
+  EXPECT_LT(many, 10 * one + 50.0);
 }
 
 // The worst a well-formed table can do: every descriptor names the same DLL with the
