@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LaunchMeasurement.h"
+#include "RemoveTree.h"
 #include "StubRun.h"
 
 namespace {
@@ -30,15 +31,6 @@ std::wstring InstallBare(const std::wstring& label, const std::wstring& image) {
   bool copied = ::CopyFileW(image.c_str(), program.c_str(), FALSE) &&
                 ::CopyFileW(library.c_str(), (folder + L"\\lumapack.dll").c_str(), FALSE);
   return copied ? program : std::wstring();
-}
-
-void RemoveTree(const std::wstring& directory) {
-  std::wstring from = directory + L'\0';
-  SHFILEOPSTRUCTW operation = {};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NO_UI;
-  ::SHFileOperationW(&operation);
 }
 
 }  // namespace

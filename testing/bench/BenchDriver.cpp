@@ -14,6 +14,7 @@
 
 #include "LaunchMeasurement.h"
 #include "PackageRun.h"
+#include "RemoveTree.h"
 #include "StubRun.h"
 #include "SyntheticImage.h"
 #include "platform/PeImports.h"
@@ -80,16 +81,6 @@ std::wstring WriteScanImage() {
   return path;
 }
 
-// The scratch folders of a run that went through; a failed run leaves them for a look.
-void RemoveTree(const std::wstring& directory) {
-  std::wstring from = directory + L'\0';
-  SHFILEOPSTRUCTW operation = {};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NO_UI;
-  ::SHFileOperationW(&operation);
-}
-
 bool ScanImage(const std::wstring& path) {
   LARGE_INTEGER begin = {};
   ::QueryPerformanceCounter(&begin);
@@ -137,6 +128,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!Round(bench, phases, scanImage)) return 1;
     std::fflush(stdout);
   }
+  // The scratch folders of a run that went through; a failed run leaves them for a look.
   for (const std::wstring& directory : bench.Directories()) RemoveTree(directory);
   RemoveTree(phases.Directory());
   RemoveTree(scanImage.substr(0, scanImage.find_last_of(L'\\')));

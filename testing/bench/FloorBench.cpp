@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "RemoveTree.h"
 #include "StubRun.h"
 #include "platform/WindowsHandles.h"
 
@@ -192,15 +193,6 @@ bool Round(const std::wstring& floor, const std::wstring& kernel32Only, const st
     if (!MeasurePair(pair)) return false;
   }
   return true;
-}
-
-void RemoveTree(const std::wstring& directory) {
-  std::wstring from = directory + L'\0';
-  SHFILEOPSTRUCTW operation = {};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NO_UI;
-  ::SHFileOperationW(&operation);
 }
 
 void RemovePair(const Pair& pair) {
