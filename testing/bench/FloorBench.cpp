@@ -78,20 +78,18 @@ Run Start(const std::wstring& program, wchar_t* environment = nullptr) {
   std::wstring commandLine = L"\"" + program + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
+  UniqueProcessInformation started;
   LARGE_INTEGER now = {};
   ::QueryPerformanceCounter(&now);
   SetVariable(L"QUENDRA_BENCH_CREATED", std::to_wstring(now.QuadPart));
   Run run;
   if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment, nullptr, &startup, &started)) {
+                        environment, nullptr, &startup, started.receive())) {
     return run;
   }
-  UniqueKernelHandle process(started.hProcess);
-  UniqueKernelHandle thread(started.hThread);
-  run.ended = ::WaitForSingleObject(process.get(), kRunTimeoutMilliseconds) == WAIT_OBJECT_0;
-  if (!run.ended) ::TerminateProcess(process.get(), 99);
-  ::GetExitCodeProcess(process.get(), &run.exitCode);
+  run.ended = ::WaitForSingleObject(started.process(), kRunTimeoutMilliseconds) == WAIT_OBJECT_0;
+  if (!run.ended) ::TerminateProcess(started.process(), 99);
+  ::GetExitCodeProcess(started.process(), &run.exitCode);
   return run;
 }
 

@@ -38,17 +38,15 @@ long long TimeProcess(const std::wstring& program) {
   std::wstring commandLine = L"\"" + program + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
+  UniqueProcessInformation started;
   LARGE_INTEGER begin = {}, end = {}, frequency = {};
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&begin);
   if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
+                        started.receive())) {
     return -1;
   }
-  UniqueKernelHandle process(started.hProcess);
-  UniqueKernelHandle thread(started.hThread);
-  ::WaitForSingleObject(process.get(), 60000);
+  ::WaitForSingleObject(started.process(), 60000);
   ::QueryPerformanceCounter(&end);
   return (end.QuadPart - begin.QuadPart) * 1000000 / frequency.QuadPart;
 }

@@ -160,17 +160,15 @@ PackageRun::Result PackageRun::Launch(const std::wstring& arguments, unsigned lo
   std::wstring program = directory + L"\\quendra3.exe";
   std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   std::wstring environment = TracingEnvironment(profileDirectory);
-  PROCESS_INFORMATION started = {};
+  UniqueProcessInformation started;
   Result result;
   BOOL created = ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                                  &environment[0], directory.c_str(), &startup, &started);
+                                  &environment[0], directory.c_str(), &startup, started.receive());
   if (!created) return result;
-  UniqueKernelHandle process(started.hProcess);
-  UniqueKernelHandle thread(started.hThread);
-  if (::WaitForSingleObject(process.get(), timeoutMilliseconds) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.get(), 99);
+  if (::WaitForSingleObject(started.process(), timeoutMilliseconds) != WAIT_OBJECT_0) {
+    ::TerminateProcess(started.process(), 99);
   }
-  ::GetExitCodeProcess(process.get(), &result.exitCode);
+  ::GetExitCodeProcess(started.process(), &result.exitCode);
   ReadBoxes(trace, offset, result);
   return result;
 }
